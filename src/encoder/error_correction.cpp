@@ -1,0 +1,67 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#include "encoder/error_correction.h"
+
+#include <array>
+#include <cstddef>
+
+namespace pdf417 {
+namespace {
+
+constexpr int kLevels = 8;                          // t = 0 ... 7 can fit a symbol
+constexpr int TableOffset(int t) { return (4 << t) - 4; }  // tables packed one after another
+constexpr int kTableSize = TableOffset(kLevels);    // 4 + 8 + ... + 512
+
+// g(x) = (x - 3)(x - 3^2) ... (x - 3^k) mod 929, the generator polynomials of
+// ISO/IEC 15438 (error-correction levels 1 to 8), coefficients lowest order first.
+constexpr std::array<std::int16_t, kTableSize> BuildCoefficients() {
+  std::array<std::int16_t, kTableSize> table{};
+  for (int t = 0; t < kLevels; ++t) {
+    const int k = 4 << t;
+    std::array<int, 513> g{};  // g[j]: coefficient of x^j
+    g[0] = 1;
+    int root = 1;
+    for (int degree = 1; degree <= k; ++degree) {
+      root = root * 3 % kPrime;
+      // Multiply by (x - root): each coefficient takes the one below it.
+      for (int j = degree; j >= 1; --j) g[j] = (g[j - 1] + kPrime - root * g[j] % kPrime) % kPrime;
+      g[0] = (kPrime - root * g[0] % kPrime) % kPrime;
+    }
+    for (int j = 0; j < k; ++j) table[TableOffset(t) + j] = static_cast<std::int16_t>(g[j]);
+  }
+  return table;
+}
+
+constexpr std::array<std::int16_t, kTableSize> kCoefficients = BuildCoefficients();
+
+static_assert(kCoefficients[0] == 522 && kCoefficients[1] == 568 && kCoefficients[2] == 723 &&
+                  kCoefficients[3] == 809,
+              "level 1 of ISO/IEC 15438");
+
+}  // namespace
+
+std::int32_t EcCoefficient(int ecParameter, int index) {
+  if (ecParameter < 0 || ecParameter >= kLevels) return 0;
+  if (index < 0 || index >= ErrorCorrectionCount(ecParameter)) return 0;
+  return kCoefficients[TableOffset(ecParameter) + index];
+}
+
+void ComputeErrorCorrection(int ecParameter, std::span<std::uint16_t> symbol) {
+  const int k = ErrorCorrectionCount(ecParameter);
+  const std::int16_t* a = &kCoefficients[TableOffset(ecParameter)];
+  const std::size_t dataCount = symbol.size() - k;
+  std::array<std::uint32_t, 512> w{};  // remainder registers, w[k-1] the highest power
+
+  for (std::size_t i = 0; i < dataCount; ++i) {
+    const std::uint32_t t1 = (symbol[i] + w[k - 1]) % kPrime;
+    // w[j-1] + 929 * 929 - t1 * a[j] stays positive; one reduction by the
+    // constant prime compiles to multiplications, not a division.
+    for (int j = k - 1; j >= 1; --j) w[j] = (w[j - 1] + kPrime * kPrime - t1 * a[j]) % kPrime;
+    w[0] = (kPrime * kPrime - t1 * a[0]) % kPrime;
+  }
+  for (int m = 0; m < k; ++m) {
+    const std::uint32_t r = w[k - 1 - m];
+    symbol[dataCount + m] = static_cast<std::uint16_t>(r == 0 ? 0 : kPrime - r);
+  }
+}
+
+}  // namespace pdf417

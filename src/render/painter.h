@@ -1,0 +1,23 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+
+#include "api/settings.h"
+#include "render/render_state.h"
+
+namespace pdf417 {
+
+// Walks a colour string and a width string (see patterns.h) element by element;
+// each element advances the pen, and in the draw pass each bar is filled.
+// nearOffset and farOffset place the row within the row stack: i * h and
+// -(r - i - 1) * h for row i of r rows of height h.
+void PaintPattern(const SymbolSettings& settings, RenderState& state, const char* colors,
+                  const char* widths, std::int32_t nearOffset, std::int32_t farOffset);
+
+// Advances the pen by `width` pixels; fills the bar's rectangle, turned to the
+// orientation, when it is a bar and this is the draw pass.
+void PaintElement(const SymbolSettings& settings, RenderState& state, std::int32_t width,
+                  std::int32_t nearOffset, std::int32_t farOffset, bool isBar);
+
+}  // namespace pdf417
