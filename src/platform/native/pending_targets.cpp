@@ -13,3 +13,11 @@ std::unique_ptr<EnhancedMetafileTarget> CreateEnhancedMetafileTarget(std::int32_
 }
 
 }  // namespace pdf417::platform
+
+#include "platform/native/clipboard.h"
+
+namespace pdf417::native {
+
+bool OfferOnClipboard(platform::Bytes) { return false; }
+
+}  // namespace pdf417::native

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs, on Debian, what building and testing need; only what is missing.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libzxing-dev
+  imagemagick libmagickcore-6.q16-6-extra libwmf-bin gsfonts emf2svg librsvg2-bin
+  xvfb xclip libxcb1-dev
+  libzint-dev
+  clang libclang-rt-14-dev valgrind
+  g++-mingw-w64-i686 wine wine32:i386
+)
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  $sudo dpkg --add-architecture i386
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
