@@ -2,6 +2,8 @@
 # Installs, on Debian, what building and testing need; only what is missing.
 set -euo pipefail
 
+# --build-only: just what the library and the tool need.
+build_only=(cmake g++ make pkg-config libcli11-dev)
 packages=(
   cmake g++ make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libzxing-dev
@@ -12,10 +14,12 @@ packages=(
   g++-mingw-w64-i686 wine wine32:i386
 )
 
+if [ "${1:-}" = "--build-only" ]; then packages=("${build_only[@]}"); fi
+
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [[ " ${packages[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi
 
