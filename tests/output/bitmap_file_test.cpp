@@ -1,6 +1,7 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "output/output_records.h"
@@ -141,6 +142,35 @@ TEST_F(BmpFixture, OrientationsAreRotations) {
       ASSERT_EQ(at(half, h - 1 - x, w - 1 - y), at(upright, x, y)) << "180 at " << x << "," << y;
       ASSERT_EQ(at(cw, w - 1 - y, x), at(upright, x, y)) << "90 cw at " << x << "," << y;
     }
+  }
+}
+
+// Small pictures kept byte for byte; PDF417_REGENERATE_GOLDEN=1 rewrites them
+// on purpose after a deliberate change.
+TEST_F(BmpFixture, GoldenFiles) {
+  struct Case { const char* file; int orientation, frame, width, height; bool compact; const char* message; };
+  const Case cases[] = {
+      {"upright_default.bmp", 0, 0, 260, 100, false, "12"},
+      {"rot90_compact.bmp", 1, 0, 100, 180, true, "compact"},
+      {"rot180_dashed.bmp", 2, 1, 250, 110, false, "dashed frame"},
+      {"rot270_solid_odd.bmp", 3, 2, 101, 223, false, "solid"},
+  };
+  const bool regenerate = std::getenv("PDF417_REGENERATE_GOLDEN") != nullptr;
+  for (const Case& c : cases) {
+    SetMessage(records.settings, c.message);
+    SetInfo1(records.settings, 2, 0.07, 3.0, c.compact ? 1 : 0);
+    SetInfo2(records.settings, 10, 2, c.orientation, c.frame);
+    SetSize(records.settings, c.width, c.height);
+    ASSERT_TRUE(Save()) << c.file;
+    const auto written = ReadFileBytes(path);
+    const std::string golden = std::string(PDF417_TEST_DATA) + "/" + c.file;
+    if (regenerate) testing::WriteFileBytes(golden, written);
+    const auto expected = ReadFileBytes(golden);
+    ASSERT_GE(expected.size(), 62u) << c.file << " is missing";
+    EXPECT_EQ(GetI32(&written[18]), GetI32(&expected[18])) << c.file << ": width";
+    EXPECT_EQ(GetI32(&written[22]), GetI32(&expected[22])) << c.file << ": height";
+    EXPECT_EQ(written.size(), expected.size()) << c.file << ": size";
+    EXPECT_TRUE(written == expected) << c.file << ": pixels differ";
   }
 }
 
