@@ -12,6 +12,7 @@
 
 #include "encoder/encode_message.h"
 #include "output/output_records.h"
+#include "platform/native/emf_file.h"
 #include "platform/platform.h"
 
 namespace {
@@ -138,7 +139,7 @@ int main(int argc, char** argv) {
   } else if (format == "wmf") {
     written = pdf417::SaveAsWmf(*records, colors, resolution, outputPath.c_str());
   } else if (format == "emf") {
-    return Fail("the enhanced metafile is not yet available in this build");
+    written = pdf417::native::SaveAsEmf(*records, colors, resolution, outputPath.c_str());
   } else {
     return Fail("unknown format '" + format + "': use bmp, wmf or emf");
   }
