@@ -1,0 +1,363 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+// Our BMP output against zint and zxing-cpp on the same messages, and against
+// the floor: writing as many bytes to a temporary file renamed over the target.
+// The summary at the end prints the ratios of this one run.
+//
+//   pdf417_bench [--dir=FOLDER] [benchmark flags]
+//
+// FOLDER (default /dev/shm, else the working folder) holds every file written.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <zint.h>
+
+#include <ZXing/BarcodeFormat.h>
+#include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
+#include <ZXing/MultiFormatWriter.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "output/output_records.h"
+#include "platform/little_endian.h"
+#include "platform/platform.h"
+#include "render/render_driver.h"
+
+namespace {
+
+// One message of the table: its length, our error-correction parameter t and
+// starting column count, and an image that holds the symbol at 96 dpi.
+struct Case {
+  int bytes;
+  int ecParameter;
+  int columns;
+  int width, height;
+};
+
+// The 1,106-byte message, the longest that fits, needs t = 0 and 16 columns;
+// neither zint nor zxing-cpp's writer can encode it (they top out near 1,080
+// bytes), so 1,000 bytes is the longest message all three take.
+constexpr std::array<Case, 4> kCases{{
+    {2, 2, 2, 500, 300},
+    {200, 2, 2, 300, 480},
+    {1000, 0, 16, 720, 440},
+    {1106, 0, 16, 720, 440},
+}};
+constexpr Case kLarge{1106, 0, 16, 6000, 4000};  // at 600 dpi
+constexpr int kLargeResolution = 600;
+constexpr int kScreenResolution = 96;
+
+std::string g_dir;
+
+std::string PathIn(const std::string& name) { return g_dir + "/" + name; }
+
+// Varied bytes, every value from 0 to 255, the same in every run.
+std::vector<std::uint8_t> Message(int length) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  std::uint32_t x = 2463534242u;
+  for (auto& b : bytes) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    b = static_cast<std::uint8_t>(x >> 24);
+  }
+  return bytes;
+}
+
+std::unique_ptr<pdf417::SymbolRecords> OurRecords(const Case& c) {
+  auto records = std::make_unique<pdf417::SymbolRecords>();
+  pdf417::Colors unused;
+  pdf417::SetDefault(records->settings, records->codewords, unused);
+  pdf417::SetMessageBytes(records->settings, Message(c.bytes));
+  pdf417::SetInfo1(records->settings, c.ecParameter, 0.07, 3.0, 0);
+  pdf417::SetInfo2(records->settings, 10, c.columns, 0, 0);
+  pdf417::SetSize(records->settings, c.width, c.height);
+  return records;
+}
+
+std::uintmax_t FileSize(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
+
+void OursBmpFile(benchmark::State& state, Case c, int resolution) {
+  auto records = OurRecords(c);
+  const std::string path = PathIn("ours_" + std::to_string(c.width) + "_" + std::to_string(c.bytes) + ".bmp");
+  const pdf417::Colors colors;
+  for (auto _ : state) {
+    if (!pdf417::SaveAsBmp(*records, colors, resolution, path.c_str())) {
+      state.SkipWithError("SaveAsBmp failed");
+      break;
+    }
+  }
+  state.counters["file_bytes"] = static_cast<double>(FileSize(path));
+}
+
+// The least any writer of the file pays: the same number of bytes, written
+// once to a new file beside the target and renamed over it.
+void FloorFile(benchmark::State& state, Case c, int resolution) {
+  auto records = OurRecords(c);
+  const std::string probe = PathIn("probe.bmp");
+  pdf417::SaveAsBmp(*records, pdf417::Colors{}, resolution, probe.c_str());
+  const std::vector<std::uint8_t> bytes(FileSize(probe), 0x5A);
+  std::remove(probe.c_str());
+  const std::string path = PathIn("floor_" + std::to_string(c.width) + "_" + std::to_string(c.bytes) + ".bmp");
+  const std::string temporary = PathIn(".floor.tmp");
+  for (auto _ : state) {
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const bool ok = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    if (fd >= 0) close(fd);
+    if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
+      state.SkipWithError("writing the floor file failed");
+      break;
+    }
+  }
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+
+zint_symbol* ZintSymbol(const Case& c) {
+  zint_symbol* symbol = ZBarcode_Create();
+  symbol->symbology = BARCODE_PDF417;
+  symbol->input_mode = DATA_MODE;
+  symbol->option_1 = c.ecParameter + 1;  // zint counts the level, we count t = level - 1
+  symbol->option_2 = c.columns;
+  return symbol;
+}
+
+void ZintBmpFile(benchmark::State& state, Case c) {
+  const auto message = Message(c.bytes);
+  const std::string path = PathIn("zint_" + std::to_string(c.bytes) + ".bmp");
+  for (auto _ : state) {
+    zint_symbol* symbol = ZintSymbol(c);
+    std::snprintf(symbol->outfile, sizeof symbol->outfile, "%s", path.c_str());
+    const int error = ZBarcode_Encode_and_Print(symbol, message.data(), static_cast<int>(message.size()), 0);
+    ZBarcode_Delete(symbol);
+    if (error >= ZINT_ERROR) {
+      state.SkipWithError("zint failed");
+      break;
+    }
+  }
+  state.counters["file_bytes"] = static_cast<double>(FileSize(path));
+}
+
+// Encoding and rendering into the native one-bit raster, captured, no file.
+void OursMemory(benchmark::State& state, Case c) {
+  auto records = OurRecords(c);
+  const pdf417::Colors colors;
+  std::array<std::uint8_t, 40> info{};
+  const std::uint32_t stride = (static_cast<std::uint32_t>(c.width) + 31) / 32 * 4;
+  pdf417::PutU32(&info[0], 40);
+  pdf417::PutI32(&info[4], c.width);
+  pdf417::PutI32(&info[8], c.height);
+  pdf417::PutU16(&info[12], 1);
+  pdf417::PutU16(&info[14], 1);
+  pdf417::PutU32(&info[20], stride * static_cast<std::uint32_t>(c.height));
+  for (auto _ : state) {
+    auto target = pdf417::platform::CreateBitmapTarget(c.width, c.height, kScreenResolution);
+    records->state.target = &target->surface();
+    records->state.originX = records->state.originY = 0;
+    if (!pdf417::RenderSymbol(records->settings, records->codewords, records->state, colors)) {
+      state.SkipWithError("RenderSymbol failed");
+      break;
+    }
+    benchmark::DoNotOptimize(target->CaptureDib(info).data());
+  }
+}
+
+void ZintMemory(benchmark::State& state, Case c) {
+  const auto message = Message(c.bytes);
+  for (auto _ : state) {
+    zint_symbol* symbol = ZintSymbol(c);
+    const int error = ZBarcode_Encode_and_Buffer(symbol, message.data(), static_cast<int>(message.size()), 0);
+    benchmark::DoNotOptimize(symbol->bitmap);
+    ZBarcode_Delete(symbol);
+    if (error >= ZINT_ERROR) {
+      state.SkipWithError("zint failed");
+      break;
+    }
+  }
+}
+
+void ZxingMemory(benchmark::State& state, Case c) {
+  const auto message = Message(c.bytes);
+  const std::wstring contents(message.begin(), message.end());  // ISO 8859-1: one char a byte
+  ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::PDF417);
+  writer.setEncoding(ZXing::CharacterSet::ISO8859_1).setEccLevel(c.ecParameter + 1).setMargin(0);
+  for (auto _ : state) {
+    try {
+      ZXing::BitMatrix matrix = writer.encode(contents, c.width, c.height);
+      benchmark::DoNotOptimize(matrix.row(0).begin());
+    } catch (const std::exception& e) {
+      state.SkipWithError(e.what());
+      break;
+    }
+  }
+}
+
+void OursWmfFile(benchmark::State& state, Case c) {
+  if (!pdf417::platform::CreateMetafileTarget(c.width, c.height, kScreenResolution)) {
+    state.SkipWithError("no WMF recorder in this build");
+    return;
+  }
+  auto records = OurRecords(c);
+  const std::string path = PathIn("ours_" + std::to_string(c.bytes) + ".wmf");
+  for (auto _ : state) {
+    if (!pdf417::SaveAsWmf(*records, pdf417::Colors{}, kScreenResolution, path.c_str())) {
+      state.SkipWithError("SaveAsWmf failed");
+      break;
+    }
+  }
+  state.counters["file_bytes"] = static_cast<double>(FileSize(path));
+}
+
+// Collects the real time of each benchmark, the median where there are
+// repetitions, and prints the ratios once the run is over.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type == Run::RT_Aggregate && !median) continue;
+      const std::string& name = run.run_name.function_name;
+      if (!median && medians_.count(name) != 0) continue;  // a repetition: wait for its median
+      const double micros = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
+      times_[name] = micros;
+      if (median) medians_[name] = true;
+    }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::FILE* out = stdout;
+    std::fprintf(out, "\nRatios of this run in %s (real time in µs, the median where repeated;\n"
+                      "a competitor that cannot encode a message shows n/a)\n", g_dir.c_str());
+    std::fprintf(out, "\nBMP file, end to end\n%8s %10s %10s %10s %11s %11s\n", "bytes", "ours", "zint",
+                 "floor", "zint/ours", "ours/floor");
+    for (const Case& c : kCases) {
+      const std::string n = std::to_string(c.bytes);
+      const double ours = Get("bmp_file/ours/" + n), zint = Get("bmp_file/zint/" + n),
+                   floor = Get("bmp_file/floor/" + n);
+      std::fprintf(out, "%8d %10.2f %10s %10.2f %11s %11.2f\n", c.bytes, ours, Number(zint).c_str(), floor,
+                   Number(zint / ours).c_str(), ours / floor);
+    }
+    std::fprintf(out, "\nIn memory, no file\n%8s %10s %10s %10s %11s %11s\n", "bytes", "ours", "zint",
+                 "zxing", "zint/ours", "zxing/ours");
+    for (const Case& c : kCases) {
+      const std::string n = std::to_string(c.bytes);
+      const double ours = Get("memory/ours/" + n), zint = Get("memory/zint/" + n),
+                   zxing = Get("memory/zxing/" + n);
+      std::fprintf(out, "%8d %10.2f %10s %10s %11s %11s\n", c.bytes, ours, Number(zint).c_str(),
+                   Number(zxing).c_str(), Number(zint / ours).c_str(), Number(zxing / ours).c_str());
+    }
+    // The longest message against the competitors' longest common one: ours
+    // does more work, so this ratio understates ours.
+    const double longest = Get("memory/ours/1106");
+    std::fprintf(out, "1106 bytes (ours) against 1000 bytes (theirs): zint/ours %s, zxing/ours %s\n",
+                 Number(Get("memory/zint/1000") / longest).c_str(),
+                 Number(Get("memory/zxing/1000") / longest).c_str());
+    std::fprintf(out, "  end to end: zint/ours %s\n",
+                 Number(Get("bmp_file/zint/1000") / Get("bmp_file/ours/1106")).c_str());
+    const double large = Get("large_bmp/ours"), floor = Get("large_bmp/floor");
+    std::fprintf(out, "\nLarge picture (%d x %d, %d dpi): ours %.1f, floor %.1f, ours/floor %.2f\n",
+                 kLarge.width, kLarge.height, kLargeResolution, large, floor, large / floor);
+  }
+
+ private:
+  double Get(const std::string& name) const {
+    const auto it = times_.find(name);
+    return it == times_.end() ? 0.0 / 0.0 : it->second;  // NaN: not run or failed
+  }
+  static std::string Number(double value) {
+    if (!(value == value)) return "n/a";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+  }
+  std::map<std::string, double> times_;
+  std::map<std::string, bool> medians_;
+};
+
+bool ZintEncodes(const Case& c) {
+  const auto message = Message(c.bytes);
+  zint_symbol* symbol = ZintSymbol(c);
+  const int error = ZBarcode_Encode_and_Buffer(symbol, message.data(), static_cast<int>(message.size()), 0);
+  ZBarcode_Delete(symbol);
+  return error < ZINT_ERROR;
+}
+
+bool ZxingEncodes(const Case& c) {
+  const auto message = Message(c.bytes);
+  ZXing::MultiFormatWriter writer(ZXing::BarcodeFormat::PDF417);
+  writer.setEncoding(ZXing::CharacterSet::ISO8859_1).setEccLevel(c.ecParameter + 1).setMargin(0);
+  try {
+    writer.encode(std::wstring(message.begin(), message.end()), c.width, c.height);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// A library that cannot encode a message is left out of that row.
+void RegisterAll() {
+  auto add = [](const std::string& name, auto&& function) {
+    benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMicrosecond)->UseRealTime();
+  };
+  for (const Case& c : kCases) {
+    const std::string n = std::to_string(c.bytes);
+    add("bmp_file/ours/" + n, [c](benchmark::State& s) { OursBmpFile(s, c, kScreenResolution); });
+    if (ZintEncodes(c)) add("bmp_file/zint/" + n, [c](benchmark::State& s) { ZintBmpFile(s, c); });
+    add("bmp_file/floor/" + n, [c](benchmark::State& s) { FloorFile(s, c, kScreenResolution); });
+  }
+  for (const Case& c : kCases) {
+    const std::string n = std::to_string(c.bytes);
+    add("memory/ours/" + n, [c](benchmark::State& s) { OursMemory(s, c); });
+    if (ZintEncodes(c)) add("memory/zint/" + n, [c](benchmark::State& s) { ZintMemory(s, c); });
+    if (ZxingEncodes(c)) add("memory/zxing/" + n, [c](benchmark::State& s) { ZxingMemory(s, c); });
+  }
+  add("large_bmp/ours", [](benchmark::State& s) { OursBmpFile(s, kLarge, kLargeResolution); });
+  add("large_bmp/floor", [](benchmark::State& s) { FloorFile(s, kLarge, kLargeResolution); });
+  for (const Case& c : kCases) {
+    add("wmf_file/ours/" + std::to_string(c.bytes), [c](benchmark::State& s) { OursWmfFile(s, c); });
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Our defaults first, so that flags on the command line override them.
+  std::vector<char*> args{argv[0]};
+  std::string repetitions = "--benchmark_repetitions=5", aggregates = "--benchmark_display_aggregates_only=true";
+  args.push_back(repetitions.data());
+  args.push_back(aggregates.data());
+  g_dir = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : ".";
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--dir=", 6) == 0) {
+      g_dir = argv[i] + 6;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  // A folder of our own inside the chosen one, removed at the end.
+  g_dir += "/pdf417_bench." + std::to_string(getpid());
+  std::filesystem::create_directories(g_dir);
+  RegisterAll();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  std::filesystem::remove_all(g_dir);
+  return 0;
+}
