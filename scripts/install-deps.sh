@@ -3,7 +3,7 @@
 set -euo pipefail
 
 # --build-only: just what the library and the tool need.
-build_only=(cmake g++ make pkg-config libcli11-dev)
+build_only=(cmake g++ make pkg-config libcli11-dev libxcb1-dev)
 packages=(
   cmake g++ make pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libzxing-dev

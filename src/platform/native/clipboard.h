@@ -10,4 +10,8 @@ namespace pdf417::native {
 // taken; the clipboard then keeps what it had.
 bool OfferOnClipboard(platform::Bytes enhancedMetafile);
 
+// For tests: the helper program to start instead of the one installed beside
+// the library; null or empty goes back to that one.
+void UseClipboardHelper(const char* path);
+
 }  // namespace pdf417::native
