@@ -4,6 +4,7 @@
 #include "platform/native/clipboard.h"
 
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -28,6 +29,10 @@
 #include <thread>
 #include <vector>
 
+#include "output/output_records.h"
+#include "platform/little_endian.h"
+#include "platform/native/emf_recorder.h"
+#include "render/render_driver.h"
 #include "support/decode.h"
 
 extern char** environ;
@@ -420,6 +425,93 @@ INSTANTIATE_TEST_SUITE_P(
                       UseProgram(folder, "cat >/dev/null; printf N");
                     }}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The clipboard holds exactly the metafile that the EMF path records for
+// the same settings; the largest symbol's goes by INCR.
+struct SymbolCase {
+  const char* name;
+  std::function<void(SymbolRecords&)> configure;
+};
+void PrintTo(const SymbolCase& row, std::ostream* out) { *out << row.name; }
+
+class ClipboardSymbolTest : public ClipboardTest,
+                            public ::testing::WithParamInterface<SymbolCase> {
+ protected:
+  SymbolRecords Configured() const {
+    SymbolRecords records{};
+    Colors colors;
+    SetDefault(records.settings, records.codewords, colors);
+    GetParam().configure(records);
+    return records;
+  }
+  const Colors colors_{RgbColor(250, 240, 200), RgbColor(20, 0, 90)};
+};
+
+TEST_P(ClipboardSymbolTest, HoldsTheMetafileOfTheEmfPath) {
+  SymbolRecords recorded = Configured();
+  EmfRecorder recorder(recorded.settings.imageWidth, recorded.settings.imageHeight,
+                       platform::ScreenResolution());
+  recorded.state.target = &recorder;
+  ASSERT_TRUE(RenderSymbol(recorded.settings, recorded.codewords, recorded.state, colors_));
+  const platform::Bytes metafile = recorder.Finish();
+  ASSERT_FALSE(metafile.empty());
+
+  SymbolRecords copied = Configured();
+  ASSERT_TRUE(CopyToClipboard(copied, colors_));
+  const std::optional<Picture> pasted = Paste("image/emf");
+  ASSERT_TRUE(pasted);
+  EXPECT_EQ(pasted->size(), metafile.size());
+  EXPECT_TRUE(*pasted == Picture(metafile.begin(), metafile.end()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Symbols, ClipboardSymbolTest,
+    ::testing::Values(
+        SymbolCase{"Default", [](SymbolRecords&) {}},
+        SymbolCase{"LargestSymbol",
+                   [](SymbolRecords& records) {
+                     const std::vector<std::uint8_t> message(480, 'x');
+                     SetMessageBytes(records.settings, message);
+                     SetInfo1(records.settings, 7, 0.05, 2.0, 0);  // 928 codewords: 426 KB
+                     SetInfo2(records.settings, 29, 29, 1, 2);
+                     SetSize(records.settings, 2000, 2000);
+                   }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A host as hosts are: a process that loads the shared library, copies and
+// exits. The library finds its helper from its own file, and the picture stays.
+TEST_F(ClipboardTest, SharedLibraryHostCopiesAndExits) {
+  const pid_t host = fork();
+  ASSERT_GE(host, 0);
+  if (host == 0) {
+    void* library = dlopen(PDF417_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) _exit(10);
+    // Not PDF417SetDefault: the colours are the user's and other tests own them.
+    reinterpret_cast<void (*)(std::int32_t, std::int32_t)>(dlsym(library, "PDF417SetSize"))(400, 200);
+    reinterpret_cast<void (*)(std::int32_t, double, double, std::uint8_t)>(
+        dlsym(library, "PDF417SetInfo1"))(2, 0.07, 3.0, 0);
+    reinterpret_cast<void (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t)>(
+        dlsym(library, "PDF417SetInfo2"))(10, 2, 0, 0);
+    reinterpret_cast<void (*)(const char*)>(dlsym(library, "PDF417SetMessage"))("from a host");
+    auto copy = reinterpret_cast<std::uint8_t (*)()>(dlsym(library, "PDF417CopyToClipboard"));
+    const std::string display = getenv("DISPLAY");
+    unsetenv("DISPLAY");
+    if (copy() != 0) _exit(11);
+    setenv("DISPLAY", display.c_str(), 1);
+    _exit(copy() == 1 ? 0 : 12);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(host, &status, 0), host);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "10: no library, 11: 1 without DISPLAY, 12: 0 with it";
+
+  const std::optional<Picture> pasted = Paste("image/emf");
+  ASSERT_TRUE(pasted);
+  ASSERT_GE(pasted->size(), 108u);
+  EXPECT_EQ(GetU32(pasted->data()), 1u) << "EMR_HEADER";
+  EXPECT_EQ(GetU32(pasted->data() + 40), 0x464D4520u) << "the \" EMF\" signature";
+  EXPECT_EQ(GetU32(pasted->data() + 48), pasted->size()) << "the header's byte count";
+}
 
 }  // namespace
 }  // namespace pdf417::native
