@@ -51,15 +51,17 @@ void ComputeErrorCorrection(int ecParameter, std::span<std::uint16_t> symbol) {
   const std::size_t dataCount = symbol.size() - k;
   std::array<std::uint32_t, 512> w{};  // remainder registers, w[k-1] the highest power
 
+  // Only the feedback term needs reducing at each step. Every other register
+  // gains 929 * 929 - t1 * a[j], at most 929^2, per shift, and holds the sum of
+  // at most j + 1 such terms, below 512 * 929^2 < 2^32: the registers are
+  // reduced once, at the end, to the same values as with a reduction per step.
   for (std::size_t i = 0; i < dataCount; ++i) {
     const std::uint32_t t1 = (symbol[i] + w[k - 1]) % kPrime;
-    // w[j-1] + 929 * 929 - t1 * a[j] stays positive; one reduction by the
-    // constant prime compiles to multiplications, not a division.
-    for (int j = k - 1; j >= 1; --j) w[j] = (w[j - 1] + kPrime * kPrime - t1 * a[j]) % kPrime;
-    w[0] = (kPrime * kPrime - t1 * a[0]) % kPrime;
+    for (int j = k - 1; j >= 1; --j) w[j] = w[j - 1] + kPrime * kPrime - t1 * a[j];
+    w[0] = kPrime * kPrime - t1 * a[0];
   }
   for (int m = 0; m < k; ++m) {
-    const std::uint32_t r = w[k - 1 - m];
+    const std::uint32_t r = w[k - 1 - m] % kPrime;
     symbol[dataCount + m] = static_cast<std::uint16_t>(r == 0 ? 0 : kPrime - r);
   }
 }
