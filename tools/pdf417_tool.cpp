@@ -14,6 +14,7 @@
 #include "output/output_records.h"
 #include "platform/native/emf_file.h"
 #include "platform/platform.h"
+#include "run_tool.h"
 
 namespace {
 
@@ -44,14 +45,15 @@ std::string FormatFromName(const std::string& path) {
   return extension;
 }
 
-int Fail(const std::string& message) {
-  std::cerr << "pdf417: " << message << "\n";
-  return 1;
-}
-
 }  // namespace
 
-int main(int argc, char** argv) {
+// main() only hands over its streams, so that tests and fuzzers run the whole
+// tool in their own process.
+int pdf417::RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::ostream& err) {
+  auto Fail = [&err](const std::string& message) {
+    err << "pdf417: " << message << "\n";
+    return 1;
+  };
   CLI::App app{"Draws a PDF417 bar code of a message as a one-bit BMP, a placeable WMF or an EMF file.\n"
                "The message comes from the argument, from --input, or else from standard input;\n"
                "its bytes are encoded as they stand."};
@@ -91,7 +93,11 @@ int main(int argc, char** argv) {
   app.add_option("--dpi", dpi, "Resolution in dots per inch (default: the screen's, 96)")
       ->check(CLI::Range(1, 100000));
   app.add_flag("--info", info, "Print rows, columns, codewords, module width and row height");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error, out, err);
+  }
 
   pdf417::Colors colors;
   for (auto [text, color] : {std::pair{&barColor, &colors.barColor}, {&backColor, &colors.backgroundColor}}) {
@@ -104,7 +110,7 @@ int main(int argc, char** argv) {
   } else if (!inputPath.empty()) {
     std::ifstream in(inputPath, std::ios::binary);
     if (!in || !ReadAll(in, bytes)) return Fail("cannot read " + inputPath);
-  } else if (!ReadAll(std::cin, bytes)) {
+  } else if (!ReadAll(input, bytes)) {
     return Fail("cannot read standard input");
   }
 
@@ -149,7 +155,7 @@ int main(int argc, char** argv) {
   }
   if (info) {
     const auto& symbol = records->codewords;
-    std::cout << "rows " << symbol.rowCount << "\ncolumns " << symbol.columnCount << "\ncodewords "
+    out << "rows " << symbol.rowCount << "\ncolumns " << symbol.columnCount << "\ncodewords "
               << symbol.codewordCount << "\nmodule width " << records->state.moduleWidth
               << "\nrow height " << records->state.rowHeight << "\n";
   }
