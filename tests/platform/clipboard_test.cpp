@@ -15,13 +15,17 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -511,6 +515,131 @@ TEST_F(ClipboardTest, SharedLibraryHostCopiesAndExits) {
   EXPECT_EQ(GetU32(pasted->data()), 1u) << "EMR_HEADER";
   EXPECT_EQ(GetU32(pasted->data() + 40), 0x464D4520u) << "the \" EMF\" signature";
   EXPECT_EQ(GetU32(pasted->data() + 48), pasted->size()) << "the header's byte count";
+}
+
+// What xclip cannot ask: MULTIPLE and TIMESTAMP, read by a small xcb client.
+class SelectionClient {
+ public:
+  SelectionClient() : connection_(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(connection_)) return;
+    window_ = xcb_generate_id(connection_);
+    const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_,
+                      xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root, 0, 0, 1, 1,
+                      0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  }
+  SelectionClient(const SelectionClient&) = delete;
+  SelectionClient& operator=(const SelectionClient&) = delete;
+  ~SelectionClient() { xcb_disconnect(connection_); }
+
+  bool connected() const { return window_ != XCB_NONE; }
+
+  xcb_atom_t Atom(const char* name) {
+    Owned<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(strlen(name)), name),
+        nullptr));
+    return reply ? reply->atom : XCB_NONE;
+  }
+
+  // The server's time now, from the PropertyNotify of an empty append.
+  xcb_timestamp_t ServerTime() {
+    const xcb_atom_t stamp = Atom("CLIENT_TIMESTAMP");
+    xcb_change_property(connection_, XCB_PROP_MODE_APPEND, window_, stamp, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
+    xcb_flush(connection_);
+    while (Owned<xcb_generic_event_t> event{xcb_wait_for_event(connection_)}) {
+      if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) continue;
+      const auto* notify = reinterpret_cast<xcb_property_notify_event_t*>(event.get());
+      if (notify->atom == stamp) return notify->time;
+    }
+    return 0;
+  }
+
+  void SetAtoms(xcb_atom_t property, xcb_atom_t type, const std::vector<xcb_atom_t>& atoms) {
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window_, property, type, 32,
+                        static_cast<std::uint32_t>(atoms.size()), atoms.data());
+  }
+
+  // Asks for CLIPBOARD as `target` into `property`; the property the owner
+  // answers with, None for a refusal.
+  xcb_atom_t Convert(xcb_atom_t target, xcb_atom_t property) {
+    xcb_convert_selection(connection_, window_, Atom("CLIPBOARD"), target, property,
+                          XCB_CURRENT_TIME);
+    xcb_flush(connection_);
+    while (Owned<xcb_generic_event_t> event{xcb_wait_for_event(connection_)}) {
+      if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY) continue;
+      return reinterpret_cast<xcb_selection_notify_event_t*>(event.get())->property;
+    }
+    return XCB_NONE;
+  }
+
+  struct Property {
+    xcb_atom_t type = XCB_NONE;
+    std::uint8_t format = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+  Property Read(xcb_atom_t property) {
+    Owned<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_,
+        xcb_get_property(connection_, 0, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+        nullptr));
+    if (!reply) return {};
+    const auto* value = static_cast<const std::uint8_t*>(xcb_get_property_value(reply.get()));
+    return {reply->type, reply->format,
+            {value, value + xcb_get_property_value_length(reply.get())}};
+  }
+
+ private:
+  struct Free {
+    void operator()(void* memory) const { std::free(memory); }
+  };
+  template <typename T>
+  using Owned = std::unique_ptr<T, Free>;
+
+  xcb_connection_t* connection_;
+  xcb_window_t window_ = XCB_NONE;
+};
+
+std::vector<xcb_atom_t> AtomsOf(const SelectionClient::Property& property) {
+  std::vector<xcb_atom_t> atoms(property.bytes.size() / 4);
+  std::memcpy(atoms.data(), property.bytes.data(), atoms.size() * 4);
+  return atoms;
+}
+
+TEST_F(ClipboardTest, ServesMultipleAndTheTimeOfOwnership) {
+  SelectionClient client;
+  ASSERT_TRUE(client.connected());
+  const xcb_timestamp_t before = client.ServerTime();
+  const Picture picture = Noise(3000, 7);
+  ASSERT_TRUE(OfferOnClipboard(picture));
+  const xcb_timestamp_t after = client.ServerTime();
+
+  const xcb_atom_t emf = client.Atom("image/emf"), text = client.Atom("UTF8_STRING"),
+                   stamp = client.Atom("TIMESTAMP"), pairType = client.Atom("ATOM_PAIR");
+  const xcb_atom_t first = client.Atom("FIRST"), second = client.Atom("SECOND"),
+                   third = client.Atom("THIRD"), list = client.Atom("LIST");
+  client.SetAtoms(list, pairType, {emf, first, text, second, stamp, third});
+  ASSERT_EQ(client.Convert(client.Atom("MULTIPLE"), list), list);
+  // The pair it cannot serve comes back with None for its property.
+  const SelectionClient::Property pairs = client.Read(list);
+  EXPECT_EQ(pairs.type, pairType);
+  EXPECT_EQ(AtomsOf(pairs), std::vector<xcb_atom_t>({emf, first, text, XCB_NONE, stamp, third}));
+  const SelectionClient::Property served = client.Read(first);
+  EXPECT_EQ(served.type, emf);
+  EXPECT_EQ(served.format, 8);
+  EXPECT_TRUE(served.bytes == picture);
+  EXPECT_EQ(client.Read(second).type, static_cast<xcb_atom_t>(XCB_NONE));
+
+  // Ownership was taken at a time of the server, between the two readings.
+  const SelectionClient::Property owned = client.Read(third);
+  ASSERT_EQ(owned.type, static_cast<xcb_atom_t>(XCB_ATOM_INTEGER));
+  ASSERT_EQ(owned.bytes.size(), 4u);
+  const std::uint32_t since = GetU32(owned.bytes.data());
+  EXPECT_GE(since, before);
+  EXPECT_LE(since, after);
+
+  // A target it does not have is refused as a whole.
+  EXPECT_EQ(client.Convert(text, second), static_cast<xcb_atom_t>(XCB_NONE));
 }
 
 }  // namespace
