@@ -15,22 +15,37 @@ bool NearerWhite(ColorRef color) {
   return (color & 0xFF) + (color >> 8 & 0xFF) + (color >> 16 & 0xFF) >= 383;
 }
 
-// Fills bits [from, to) of one row with `bit`, whole bytes at a time in the middle.
-void FillRowSpan(std::uint8_t* row, std::int64_t from, std::int64_t to, bool bit) {
-  const std::int64_t firstByte = from / 8, lastByte = (to - 1) / 8;
-  const std::uint8_t headMask = static_cast<std::uint8_t>(0xFF >> (from % 8));
-  const std::uint8_t tailMask = static_cast<std::uint8_t>(0xFF << (7 - (to - 1) % 8));
-  auto apply = [bit](std::uint8_t& byte, std::uint8_t mask) {
-    byte = bit ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
-  };
-  if (firstByte == lastByte) {
-    apply(row[firstByte], headMask & tailMask);
-    return;
+// The bytes and edge masks of the bit range [from, to) of a row.
+struct RowSpan {
+  std::size_t firstByte, lastByte;
+  std::uint8_t headMask, tailMask;
+
+  RowSpan(std::int32_t from, std::int32_t to)
+      : firstByte(static_cast<std::size_t>(from / 8)),
+        lastByte(static_cast<std::size_t>((to - 1) / 8)),
+        headMask(static_cast<std::uint8_t>(0xFF >> (from % 8))),
+        tailMask(static_cast<std::uint8_t>(0xFF << (7 - (to - 1) % 8))) {}
+
+  void Apply(std::uint8_t* row, bool bit) const {
+    auto apply = [bit](std::uint8_t& byte, std::uint8_t mask) {
+      byte = bit ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
+    };
+    if (firstByte == lastByte) {
+      apply(row[firstByte], headMask & tailMask);
+      return;
+    }
+    apply(row[firstByte], headMask);
+    // Bars are a few bytes wide: a plain loop beats a call to memset.
+    const std::uint8_t fill = bit ? 0xFF : 0x00;
+    const std::size_t middle = lastByte - firstByte - 1;
+    if (middle <= 16) {
+      for (std::size_t i = firstByte + 1; i < lastByte; ++i) row[i] = fill;
+    } else {
+      std::memset(row + firstByte + 1, fill, middle);
+    }
+    apply(row[lastByte], tailMask);
   }
-  apply(row[firstByte], headMask);
-  std::memset(row + firstByte + 1, bit ? 0xFF : 0x00, static_cast<std::size_t>(lastByte - firstByte - 1));
-  apply(row[lastByte], tailMask);
-}
+};
 
 }  // namespace
 
@@ -39,10 +54,11 @@ std::unique_ptr<RasterSurface> RasterSurface::Create(std::int32_t width, std::in
   if (width <= 0 || height <= 0) return nullptr;
   const std::uint64_t stride = (static_cast<std::uint64_t>(width) + 31) / 32 * 4;
   const std::uint64_t size = kRowsOffset + stride * static_cast<std::uint64_t>(height);
-  if (size > std::numeric_limits<std::size_t>::max()) return nullptr;
+  if (size + stride > std::numeric_limits<std::size_t>::max()) return nullptr;
   // calloc: the pages come zeroed from the system, so the padding bits cost nothing.
+  // One row more, behind the block, is the band's scratch row.
   std::unique_ptr<std::uint8_t[], FreeDeleter> block(
-      static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size), 1)));
+      static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size + stride), 1)));
   if (!block) return nullptr;
   return std::unique_ptr<RasterSurface>(new RasterSurface(
       width, height, resolution, static_cast<std::size_t>(stride), std::move(block),
@@ -70,6 +86,10 @@ void RasterSurface::DeleteBrush(BrushId brush) {
   if (brush < brushInUse_.size()) brushInUse_[brush] = false;
 }
 
+std::uint8_t* RasterSurface::Row(std::int32_t y) const {
+  return block_.get() + kRowsOffset + static_cast<std::size_t>(height_ - 1 - y) * stride_;
+}
+
 void RasterSurface::FillBits(std::int64_t left, std::int64_t top, std::int64_t right,
                              std::int64_t bottom, bool bit) {
   left = std::max<std::int64_t>(left, 0);
@@ -77,9 +97,80 @@ void RasterSurface::FillBits(std::int64_t left, std::int64_t top, std::int64_t r
   right = std::min<std::int64_t>(right, width_);
   bottom = std::min<std::int64_t>(bottom, height_);
   if (left >= right || top >= bottom) return;
-  std::uint8_t* rows = block_.get() + kRowsOffset;
-  for (std::int64_t y = top; y < bottom; ++y) {
-    FillRowSpan(rows + static_cast<std::size_t>(height_ - 1 - y) * stride_, left, right, bit);
+  const auto l = static_cast<std::int32_t>(left), t = static_cast<std::int32_t>(top);
+  const auto r = static_cast<std::int32_t>(right), b = static_cast<std::int32_t>(bottom);
+  if (b - t >= 2 && r - l < width_) {
+    if (bandCount_ != 0 &&
+        (t != bandTop_ || b != bandBottom_ || bit != bandBit_ || bandCount_ == kBandSpans)) {
+      FlushBand();
+    }
+    if (bandCount_ == 0) {
+      bandTop_ = t;
+      bandBottom_ = b;
+      bandBit_ = bit;
+    }
+    bandSpans_[bandCount_++] = {l, r};
+    return;
+  }
+  FlushBand();  // what waits was filled before this
+  if (r - l == width_) {
+    FillWholeRows(t, b, bit);
+  } else {
+    FillRows(l, t, r, b, bit);
+  }
+}
+
+void RasterSurface::FillRows(std::int32_t left, std::int32_t top, std::int32_t right,
+                             std::int32_t bottom, bool bit) const {
+  const RowSpan span(left, right);
+  for (std::int32_t y = top; y < bottom; ++y) span.Apply(Row(y), bit);
+}
+
+// Rows filled across the whole width are alike, padding included (always 0):
+// the rows lie next to each other in the block, so one is filled and then
+// copied in doubling chunks.
+void RasterSurface::FillWholeRows(std::int32_t top, std::int32_t bottom, bool bit) const {
+  std::uint8_t* first = Row(bottom - 1);  // the lowest address: rows are stored bottom-up
+  RowSpan(0, width_).Apply(first, bit);
+  const std::size_t rows = static_cast<std::size_t>(bottom - top);
+  for (std::size_t done = 1; done < rows;) {
+    const std::size_t chunk = std::min(done, rows - done);
+    std::memcpy(first + done * stride_, first, chunk * stride_);
+    done += chunk;
+  }
+}
+
+void RasterSurface::FlushBand() const {
+  if (bandCount_ == 0) return;
+  const std::size_t count = std::exchange(bandCount_, 0);
+  const std::int32_t top = bandTop_, bottom = bandBottom_;
+  const bool bit = bandBit_;
+  if (count == 1) {
+    FillRows(bandSpans_[0].left, top, bandSpans_[0].right, bottom, bit);
+    return;
+  }
+  std::int32_t low = bandSpans_[0].left, high = bandSpans_[0].right;
+  for (std::size_t i = 1; i < count; ++i) {
+    low = std::min(low, bandSpans_[i].left);
+    high = std::max(high, bandSpans_[i].right);
+  }
+  const std::size_t from = static_cast<std::size_t>(low / 8), bytes = static_cast<std::size_t>((high - 1) / 8) + 1 - from;
+  auto paint = [&](std::uint8_t* row) {
+    for (std::size_t i = 0; i < count; ++i) RowSpan(bandSpans_[i].left, bandSpans_[i].right).Apply(row, bit);
+  };
+  // The spans touch only bytes from ... from + bytes - 1, so a row that held
+  // there what the first row held before ends up holding what it holds after.
+  std::uint8_t* first = Row(top);
+  std::uint8_t* before = block_.get() + blockSize_;  // the scratch row
+  std::memcpy(before, first + from, bytes);
+  paint(first);
+  for (std::int32_t y = top + 1; y < bottom; ++y) {
+    std::uint8_t* row = Row(y);
+    if (std::memcmp(row + from, before, bytes) == 0) {
+      std::memcpy(row + from, first + from, bytes);
+    } else {
+      paint(row);
+    }
   }
 }
 
@@ -110,7 +201,8 @@ void RasterSurface::LineTo(std::int32_t x, std::int32_t y) {
 }
 
 bool RasterSurface::Pixel(std::int32_t x, std::int32_t y) const {
-  const std::uint8_t* row = block_.get() + kRowsOffset + static_cast<std::size_t>(height_ - 1 - y) * stride_;
+  FlushBand();
+  const std::uint8_t* row = Row(y);
   return row[x / 8] >> (7 - x % 8) & 1;
 }
 

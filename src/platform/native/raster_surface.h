@@ -30,7 +30,10 @@ class RasterSurface final : public Surface {
   void LineTo(std::int32_t x, std::int32_t y) override;
   std::int32_t Resolution(Axis) const override { return resolution_; }
 
-  std::uint8_t* block() { return block_.get(); }
+  std::uint8_t* block() {
+    FlushBand();
+    return block_.get();
+  }
   std::size_t blockSize() const { return blockSize_; }
   std::size_t stride() const { return stride_; }
   // Pixel (x, y), y counted from the top; for tests.
@@ -44,14 +47,31 @@ class RasterSurface final : public Surface {
                 std::size_t stride, std::unique_ptr<std::uint8_t[], FreeDeleter> block,
                 std::size_t blockSize);
   void FillBits(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, bool bit);
+  void FillRows(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, bool bit) const;
+  void FillWholeRows(std::int32_t top, std::int32_t bottom, bool bit) const;
+  void FlushBand() const;
+  std::uint8_t* Row(std::int32_t y) const;
 
   std::int32_t width_, height_, resolution_;
   std::size_t stride_;
-  std::unique_ptr<std::uint8_t[], FreeDeleter> block_;
+  std::unique_ptr<std::uint8_t[], FreeDeleter> block_;  // the DIB block, then one scratch row
   std::size_t blockSize_;
   std::array<ColorRef, 8> brushes_{};  // a render holds two brushes at a time
   std::array<bool, 8> brushInUse_{};
   std::int32_t penX_ = 0, penY_ = 0;
+
+  // The bars of one symbol row share their top and bottom edges. Fills of the
+  // same rows and bit wait here and are painted together: into the band's
+  // first row, then copied to each of its rows that matched that row before.
+  // Reading the pixels paints what waits, hence mutable.
+  struct Span {
+    std::int32_t left, right;
+  };
+  static constexpr std::size_t kBandSpans = 160;  // a full row of 30 columns has 137 bars
+  mutable std::array<Span, kBandSpans> bandSpans_{};
+  mutable std::size_t bandCount_ = 0;
+  mutable std::int32_t bandTop_ = 0, bandBottom_ = 0;
+  mutable bool bandBit_ = false;
 };
 
 }  // namespace pdf417::native
