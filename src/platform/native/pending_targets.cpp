@@ -1,1 +1,0 @@
-// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
