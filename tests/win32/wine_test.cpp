@@ -430,14 +430,16 @@ INSTANTIATE_TEST_SUITE_P(Settings, WineRender, ::testing::ValuesIn(kRenderCases)
 struct FailureCase {
   const char* name;
   int width, height;
-  bool folderMissing;
+  enum Where { kOldFile, kNoFolder, kFolderInTheWay } where;
   const char* bmpResult;
   const char* wmfResult;
 };
 const FailureCase kFailureCases[] = {
     // 1.6 GB in the screen's 32 bits a pixel: GDI refuses the bitmap, not the metafile.
-    {"bitmap_too_large_for_gdi", 20000, 20000, false, "0", "1"},
-    {"folder_missing", 500, 300, true, "0", "0"},
+    {"bitmap_too_large_for_gdi", 20000, 20000, FailureCase::kOldFile, "0", "1"},
+    {"folder_missing", 500, 300, FailureCase::kNoFolder, "0", "0"},
+    // Written whole, then refused at the rename: the temporary must go again.
+    {"folder_of_that_name", 500, 300, FailureCase::kFolderInTheWay, "0", "0"},
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -447,10 +449,10 @@ class WineFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(WineFailure, LeavesTheOldFileAndNoTemporary) {
   const FailureCase& c = GetParam();
   TempDir dir;
-  const std::string folder = c.folderMissing ? dir.File("missing") : dir.path();
-  if (!c.folderMissing) {
-    WriteFileBytes(dir.File("out.bmp"), kOldFile);
-    WriteFileBytes(dir.File("out.wmf"), kOldFile);
+  const std::string folder = c.where == FailureCase::kNoFolder ? dir.File("missing") : dir.path();
+  for (const char* name : {"out.bmp", "out.wmf"}) {
+    if (c.where == FailureCase::kOldFile) WriteFileBytes(dir.File(name), kOldFile);
+    if (c.where == FailureCase::kFolderInTheWay) std::filesystem::create_directory(dir.File(name));
   }
   Settings s;
   s.width = c.width;
@@ -464,11 +466,16 @@ TEST_P(WineFailure, LeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(run["wmf"], c.wmfResult);
   std::set<std::string> left;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.insert(entry.path().filename());
-  if (c.folderMissing) {
+  if (c.where == FailureCase::kNoFolder) {
     EXPECT_TRUE(left.empty());
   } else {
     EXPECT_EQ(left, (std::set<std::string>{"out.bmp", "out.wmf"}));
+  }
+  if (c.where == FailureCase::kOldFile) {
     EXPECT_EQ(ReadFileBytes(dir.File("out.bmp")), kOldFile);
+  }
+  if (c.where == FailureCase::kFolderInTheWay) {
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("out.bmp")));
   }
 }
 
