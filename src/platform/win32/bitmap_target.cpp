@@ -4,7 +4,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <optional>
 
 #include "platform/platform.h"
 #include "platform/win32/gdi_surface.h"
