@@ -14,13 +14,18 @@ namespace {
 
 bool RowsAlongX(const SymbolSettings& settings) { return settings.orientation % 2 == 0; }
 
+// A row's length in modules: start pattern, left row indicator, the data and
+// either right row indicator and stop pattern (17 + 18) or the compact stop (2).
+std::int64_t RowModules(const SymbolSettings& settings, const SymbolCodewords& symbol) {
+  return 17 * std::int64_t{symbol.columnCount} + (settings.compactForm ? 36 : 69);
+}
+
 // Every coordinate the painter forms is a sum of the image size, a margin, a
 // pen position within a row and an offset within the stack; all stay in range
 // when their largest possible sum does.
 bool GeometryFits(const SymbolSettings& settings, const SymbolCodewords& symbol,
                   const RenderState& state) {
-  const std::int64_t modules = 17 * std::int64_t{symbol.columnCount} + (settings.compactForm ? 36 : 69);
-  const std::int64_t rowLength = modules * state.moduleWidth;
+  const std::int64_t rowLength = RowModules(settings, symbol) * state.moduleWidth;
   const std::int64_t stack = std::int64_t{symbol.rowCount} * state.rowHeight;
   const std::int64_t image = std::max(settings.imageWidth, settings.imageHeight);
   return image + 2 * (rowLength + stack) <= std::numeric_limits<std::int32_t>::max();
@@ -28,8 +33,7 @@ bool GeometryFits(const SymbolSettings& settings, const SymbolCodewords& symbol,
 
 void PaintCodeword(const SymbolSettings& settings, RenderState& state, int row, int value,
                    std::int32_t nearOffset, std::int32_t farOffset) {
-  const RunLengths runs = PatternToRunLengths(CodewordPattern(row, value));
-  PaintPattern(settings, state, kCodewordColors, runs.c_str(), nearOffset, farOffset);
+  PaintPatternWord(settings, state, CodewordPattern(row, value), nearOffset, farOffset);
 }
 
 }  // namespace
@@ -46,6 +50,13 @@ bool DrawSymbol(SymbolSettings& settings, SymbolCodewords& symbol, RenderState& 
   state.penAcross = RowsAlongX(settings) ? state.topMargin : state.leftMargin;
   if (state.measurePass) {
     if (!EncodeMessage(settings, symbol) || !GeometryFits(settings, symbol, state)) return false;
+    // This pass paints nothing, so walking the rows would only add up what is
+    // known: every pattern's widths, 17 modules a codeword, the same each row.
+    if (symbol.rowCount >= 1) {
+      state.penAlong = rowStart + static_cast<std::int32_t>(RowModules(settings, symbol) * state.moduleWidth);
+      state.penAcross += symbol.rowCount * state.rowHeight;
+    }
+    return true;
   }
 
   const int r = symbol.rowCount, c = symbol.columnCount;
@@ -54,8 +65,7 @@ bool DrawSymbol(SymbolSettings& settings, SymbolCodewords& symbol, RenderState& 
     state.penAlong = rowStart;
     const std::int32_t nearOffset = i * state.rowHeight;
     const std::int32_t farOffset = -((r - 1 - i) * state.rowHeight);
-    PaintPattern(settings, state, kCodewordColors, PatternToRunLengths(kStartPattern).c_str(),
-                 nearOffset, farOffset);
+    PaintPatternWord(settings, state, kStartPattern, nearOffset, farOffset);
     PaintCodeword(settings, state, i, LeftRowIndicator(i, symbol, settings.ecParameter),
                   nearOffset, farOffset);
     for (int column = 0; column < c; ++column) {

@@ -1,30 +1,57 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 #include "render/painter.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace pdf417 {
 namespace {
 
-// The bar from pen position p, w long, in device coordinates. All four
-// orientations are rotations; the row stack always spans the margin across.
-Rect BarRectangle(const SymbolSettings& settings, const RenderState& state, std::int32_t p,
-                  std::int32_t w, std::int32_t a, std::int32_t b) {
-  const std::int32_t ox = state.originX, oy = state.originY;
-  const std::int32_t lm = state.leftMargin, tm = state.topMargin, e = state.stackExtent;
-  const std::int32_t iw = settings.imageWidth, ih = settings.imageHeight;
-  switch (settings.orientation) {
-    case 1: return {ox + lm + a, oy + ih - p - w, ox + lm + e + b, oy + ih - p};
-    case 2: return {ox + iw - p - w, oy + tm - b, ox + iw - p, oy + tm + e - a};
-    case 3: return {ox + lm - b, oy + p, ox + lm + e - a, oy + p + w};
-    default: return {ox + p, oy + tm + a, ox + p + w, oy + tm + e + b};
+// Where the bars of one row go in device coordinates. All four orientations
+// are rotations; the row stack always spans the margin across. Across the row
+// a bar's edges are fixed; along it a bar at pen position p, w long, runs from
+// base + p (orientations 0 and 3) or back from the far image edge, from
+// base - p - w (1 and 2). Worked out once a pattern, not once a bar.
+struct RowFrame {
+  bool alongX = true;
+  bool reversed = false;
+  std::int32_t base = 0, across0 = 0, across1 = 0;
+
+  RowFrame(const SymbolSettings& settings, const RenderState& state, std::int32_t a, std::int32_t b) {
+    const std::int32_t ox = state.originX, oy = state.originY;
+    const std::int32_t lm = state.leftMargin, tm = state.topMargin, e = state.stackExtent;
+    switch (settings.orientation) {
+      case 1:
+        alongX = false, reversed = true, base = oy + settings.imageHeight;
+        across0 = ox + lm + a, across1 = ox + lm + e + b;
+        break;
+      case 2:
+        reversed = true, base = ox + settings.imageWidth;
+        across0 = oy + tm - b, across1 = oy + tm + e - a;
+        break;
+      case 3:
+        alongX = false, base = oy;
+        across0 = ox + lm - b, across1 = ox + lm + e - a;
+        break;
+      default:
+        base = ox;
+        across0 = oy + tm + a, across1 = oy + tm + e + b;
+        break;
+    }
   }
-}
+
+  Rect Bar(std::int32_t p, std::int32_t w) const {
+    const std::int32_t from = reversed ? base - p - w : base + p;
+    return alongX ? Rect{from, across0, from + w, across1} : Rect{across0, from, across1, from + w};
+  }
+};
 
 }  // namespace
 
 void PaintElement(const SymbolSettings& settings, RenderState& state, std::int32_t width,
                   std::int32_t nearOffset, std::int32_t farOffset, bool isBar) {
   if (isBar && !state.measurePass) {
-    state.target->FillRect(BarRectangle(settings, state, state.penAlong, width, nearOffset, farOffset),
+    state.target->FillRect(RowFrame(settings, state, nearOffset, farOffset).Bar(state.penAlong, width),
                            state.barBrush);
   }
   state.penAlong += width;
@@ -36,6 +63,30 @@ void PaintPattern(const SymbolSettings& settings, RenderState& state, const char
     const std::int32_t width = (widths[j] - '0') * state.moduleWidth;
     PaintElement(settings, state, width, nearOffset, farOffset, colors[j] == 'b');
   }
+}
+
+void PaintPatternWord(const SymbolSettings& settings, RenderState& state, std::uint32_t pattern,
+                      std::int32_t nearOffset, std::int32_t farOffset) {
+  std::uint32_t modules = (pattern & 0x1FFFF) << 15;  // the leftmost module in the top bit
+  int left = 17;
+  // Elements alternate bar, space, as the colour string "bwbwbwbw" has them.
+  // PaintElement's work is done here in line: a call per element costs more
+  // than the element.
+  Surface& target = *state.target;
+  const bool draw = !state.measurePass;
+  const RowFrame frame(settings, state, nearOffset, farOffset);
+  std::int32_t pen = state.penAlong;
+  for (int j = 0; j < 8 && left > 0; ++j) {
+    const int run = std::min(modules >> 31 ? std::countl_one(modules) : std::countl_zero(modules), left);
+    const std::int32_t width = run * state.moduleWidth;
+    if (j % 2 == 0 && draw) {
+      target.FillRect(frame.Bar(pen, width), state.barBrush);
+    }
+    pen += width;
+    modules <<= run;
+    left -= run;
+  }
+  state.penAlong = pen;
 }
 
 }  // namespace pdf417

@@ -15,6 +15,12 @@ namespace pdf417 {
 void PaintPattern(const SymbolSettings& settings, RenderState& state, const char* colors,
                   const char* widths, std::int32_t nearOffset, std::int32_t farOffset);
 
+// The same as PaintPattern(kCodewordColors, PatternToRunLengths(pattern), ...)
+// for a pattern word of eight elements, the first a bar (every codeword
+// pattern and the start pattern), read from the word without a width string.
+void PaintPatternWord(const SymbolSettings& settings, RenderState& state, std::uint32_t pattern,
+                      std::int32_t nearOffset, std::int32_t farOffset);
+
 // Advances the pen by `width` pixels; fills the bar's rectangle, turned to the
 // orientation, when it is a bar and this is the draw pass.
 void PaintElement(const SymbolSettings& settings, RenderState& state, std::int32_t width,
