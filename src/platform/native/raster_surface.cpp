@@ -176,7 +176,16 @@ void RasterSurface::FlushBand() const {
 
 void RasterSurface::FillRect(const Rect& rect, BrushId brush) {
   const ColorRef color = brush < brushes_.size() ? brushes_[brush] : kBlack;
-  FillBits(rect.left, rect.top, rect.right, rect.bottom, NearerWhite(color));
+  const bool bit = NearerWhite(color);
+  // The next bar of the waiting band, inside the image: what FillBits would
+  // do, without its clipping.
+  if (bandCount_ != 0 && bandCount_ < kBandSpans && rect.top == bandTop_ && rect.bottom == bandBottom_ &&
+      bit == bandBit_ && rect.left >= 0 && rect.left < rect.right && rect.right <= width_ &&
+      rect.right - rect.left < width_) {
+    bandSpans_[bandCount_++] = {rect.left, rect.right};
+    return;
+  }
+  FillBits(rect.left, rect.top, rect.right, rect.bottom, bit);
 }
 
 void RasterSurface::MoveTo(std::int32_t x, std::int32_t y) {
