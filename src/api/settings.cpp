@@ -32,7 +32,8 @@ void SetSize(SymbolSettings& settings, std::int32_t width, std::int32_t height) 
 
 void SetMessage(SymbolSettings& settings, const char* text) {
   std::size_t length = text == nullptr ? 0 : strnlen(text, kMaxMessageLength);
-  std::memcpy(settings.message.data(), text, length);
+  // memcpy from a null pointer is undefined even for zero bytes.
+  if (length > 0) std::memcpy(settings.message.data(), text, length);
   settings.message[length] = 0;
   settings.messageLength = length;
 }
