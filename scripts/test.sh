@@ -8,3 +8,13 @@ jobs=$(nproc)
 cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
+# A minute of fuzzing per target, where clang is there to build the fuzzers.
+if command -v clang++ >/dev/null; then
+  PDF417_FUZZ_BUILD_JOBS=$jobs bash fuzz/run.sh "${PDF417_FUZZ_SECONDS:-60}"
+fi

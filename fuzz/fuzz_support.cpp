@@ -1,0 +1,78 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#include "fuzz_support.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "platform/native/shared_colors.h"
+
+namespace pdf417::fuzz {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string& ColorObjectName() {
+  static std::string name;
+  return name;
+}
+
+void RemoveScratch() {
+  std::error_code ignored;
+  fs::remove_all(ScratchFolder(), ignored);
+  shm_unlink(ColorObjectName().c_str());
+}
+
+}  // namespace
+
+const std::string& ScratchFolder() {
+  static const std::string folder = [] {
+    ColorObjectName() = "/pdf417-fuzz-" + std::to_string(getpid());
+    native::UseSharedColorObject(ColorObjectName().c_str());
+    std::string pattern = (fs::temp_directory_path() / "pdf417-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) Violated("cannot make a scratch folder");
+    return pattern;
+  }();
+  static const bool cleanupRegistered = std::atexit(RemoveScratch) == 0;
+  (void)cleanupRegistered;
+  return folder;
+}
+
+void EmptyScratchFolder() {
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(ScratchFolder(), ignored)) {
+    fs::remove_all(entry.path(), ignored);
+  }
+}
+
+void Violated(const std::string& what) {
+  std::fprintf(stderr, "pdf417 fuzz invariant violated: %s\n", what.c_str());
+  std::abort();
+}
+
+std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path) {
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::optional<std::string> LeftoverTemporary() {
+  std::error_code ignored;
+  for (const auto& entry : fs::recursive_directory_iterator(ScratchFolder(), ignored)) {
+    const std::string name = entry.path().filename().string();
+    // The writer's temporaries are hidden: ".<name>.<pid>.<n>.tmp".
+    if (name.starts_with(".") && name.ends_with(".tmp")) return entry.path().string();
+  }
+  return std::nullopt;
+}
+
+}  // namespace pdf417::fuzz

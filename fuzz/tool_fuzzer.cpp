@@ -1,0 +1,124 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+// Runs the command-line tool on any arguments and any standard input. The
+// input is split at zero bytes: the first piece is standard input, the others
+// are the arguments. The tool works in the scratch folder, and every file it
+// leaves there must be a whole file of the format it claims.
+#include <unistd.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fuzz_support.h"
+#include "output_checks.h"
+#include "run_tool.h"
+
+namespace pdf417::fuzz {
+namespace {
+
+constexpr char kInputFile[] = "message.txt";  // for --input
+constexpr char kInputText[] = "from a file";
+
+// Numbers of four digits or more could ask for pictures of gigabytes; such
+// inputs are not run (the sizes themselves are the fault-injection test's).
+bool AsksForLargeNumbers(const std::string& argument) {
+  std::size_t digits = 0;
+  for (std::size_t i = 0; i < argument.size(); ++i) {
+    digits = std::isdigit(static_cast<unsigned char>(argument[i])) ? digits + 1 : 0;
+    if (digits >= 4) return true;
+    const bool hex = (argument[i] == 'x' || argument[i] == 'X') && i > 0 && argument[i - 1] == '0';
+    if (hex && argument.size() - i > 2 && std::isxdigit(static_cast<unsigned char>(argument[i + 1])) &&
+        std::isxdigit(static_cast<unsigned char>(argument[i + 2])) &&
+        i + 3 < argument.size() && std::isxdigit(static_cast<unsigned char>(argument[i + 3]))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string Extension(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return extension;
+}
+
+// Whether the arguments may name the format: --format, or -f alone or among
+// combined short flags.
+bool MayNameFormat(const std::vector<std::string>& arguments) {
+  for (const std::string& argument : arguments) {
+    if (argument.starts_with("--f")) return true;
+    if (argument.size() > 1 && argument[0] == '-' && argument[1] != '-' &&
+        argument.find('f') != std::string::npos) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+int FuzzTool(const std::uint8_t* data, std::size_t size) {
+  static const bool prepared = [] {
+    if (chdir(ScratchFolder().c_str()) != 0) Violated("cannot enter the scratch folder");
+    return true;
+  }();
+  (void)prepared;
+  EmptyScratchFolder();
+  std::ofstream(kInputFile) << kInputText;
+
+  std::vector<std::string> pieces(1);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      if (pieces.size() == 40) break;
+      pieces.emplace_back();
+    } else {
+      pieces.back().push_back(static_cast<char>(data[i]));
+    }
+  }
+  std::istringstream input(pieces[0]);
+  std::vector<std::string> arguments(pieces.begin() + 1, pieces.end());
+  for (std::string& argument : arguments) {
+    if (AsksForLargeNumbers(argument)) return -1;
+    // Paths stay inside the scratch folder, and no name looks like the
+    // writer's hidden temporaries.
+    for (char& ch : argument) ch = ch == '/' ? '_' : ch;
+    if (argument.starts_with(".")) argument.insert(0, "n");
+  }
+
+  std::vector<char*> argv;
+  std::string program = "pdf417";
+  argv.push_back(program.data());
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  std::ostringstream out, err;
+  const int status = RunTool(static_cast<int>(argv.size() - 1), argv.data(), input, out, err);
+
+  if (status != 0 && err.str().empty() && out.str().empty()) {
+    Violated("the tool failed with status " + std::to_string(status) + " and said nothing");
+  }
+  if (const auto leftover = LeftoverTemporary()) Violated("the tool left " + *leftover);
+  const bool formatNamed = MayNameFormat(arguments);
+  for (const auto& entry : std::filesystem::directory_iterator(ScratchFolder())) {
+    const std::string name = entry.path().filename().string();
+    const auto bytes = ReadRegularFile(entry.path().string());
+    if (!bytes) continue;
+    if (name == kInputFile && std::string(bytes->begin(), bytes->end()) == kInputText) continue;
+    const auto format = SniffFormat(*bytes);
+    if (!format) Violated("the tool wrote " + name + ", which is none of its formats");
+    if (const std::string problem = CheckAs(*format, *bytes); !problem.empty()) {
+      Violated("the tool wrote a broken " + name + ": " + problem);
+    }
+    const std::string extension = Extension(name);
+    const FileFormat claimed = extension == "wmf" ? FileFormat::kWmf
+                               : extension == "emf" ? FileFormat::kEmf
+                                                    : FileFormat::kBmp;
+    if (!formatNamed && *format != claimed) Violated("the tool wrote " + name + " in another format");
+  }
+  return 0;
+}
+
+}  // namespace pdf417::fuzz
