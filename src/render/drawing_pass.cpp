@@ -32,8 +32,8 @@ bool GeometryFits(const SymbolSettings& settings, const SymbolCodewords& symbol,
 }
 
 void PaintCodeword(const SymbolSettings& settings, RenderState& state, int row, int value,
-                   std::int32_t nearOffset, std::int32_t farOffset) {
-  PaintPatternWord(settings, state, CodewordPattern(row, value), nearOffset, farOffset);
+                   std::int32_t nearOffset, std::int32_t farOffset, BarBatch& batch) {
+  PaintPatternWord(settings, state, CodewordPattern(row, value), nearOffset, farOffset, batch);
 }
 
 }  // namespace
@@ -61,23 +61,25 @@ bool DrawSymbol(SymbolSettings& settings, SymbolCodewords& symbol, RenderState& 
 
   const int r = symbol.rowCount, c = symbol.columnCount;
   const std::uint16_t* next = symbol.codewords.data();
+  BarBatch batch;  // a row's bars, handed over together
   for (int i = 0; i < r; ++i) {
     state.penAlong = rowStart;
     const std::int32_t nearOffset = i * state.rowHeight;
     const std::int32_t farOffset = -((r - 1 - i) * state.rowHeight);
-    PaintPatternWord(settings, state, kStartPattern, nearOffset, farOffset);
+    PaintPatternWord(settings, state, kStartPattern, nearOffset, farOffset, batch);
     PaintCodeword(settings, state, i, LeftRowIndicator(i, symbol, settings.ecParameter),
-                  nearOffset, farOffset);
+                  nearOffset, farOffset, batch);
     for (int column = 0; column < c; ++column) {
-      PaintCodeword(settings, state, i, *next++, nearOffset, farOffset);
+      PaintCodeword(settings, state, i, *next++, nearOffset, farOffset, batch);
     }
     if (settings.compactForm == 0) {
       PaintCodeword(settings, state, i, RightRowIndicator(i, symbol, settings.ecParameter),
-                    nearOffset, farOffset);
-      PaintPattern(settings, state, kStopColors, kStopWidths, nearOffset, farOffset);
+                    nearOffset, farOffset, batch);
+      PaintPattern(settings, state, kStopColors, kStopWidths, nearOffset, farOffset, batch);
     } else {
-      PaintPattern(settings, state, kCompactStopColors, kCompactStopWidths, nearOffset, farOffset);
+      PaintPattern(settings, state, kCompactStopColors, kCompactStopWidths, nearOffset, farOffset, batch);
     }
+    FillBatch(state, batch);
     state.penAcross += state.rowHeight;
   }
   return true;

@@ -65,28 +65,49 @@ void PaintPattern(const SymbolSettings& settings, RenderState& state, const char
   }
 }
 
+void FillBatch(RenderState& state, BarBatch& batch) {
+  if (batch.count == 0) return;
+  state.target->FillRects(std::span<const Rect>(batch.rects.data(), batch.count), state.barBrush);
+  batch.count = 0;
+}
+
 void PaintPatternWord(const SymbolSettings& settings, RenderState& state, std::uint32_t pattern,
-                      std::int32_t nearOffset, std::int32_t farOffset) {
-  std::uint32_t modules = (pattern & 0x1FFFF) << 15;  // the leftmost module in the top bit
-  int left = 17;
-  // Elements alternate bar, space, as the colour string "bwbwbwbw" has them.
+                      std::int32_t nearOffset, std::int32_t farOffset, BarBatch& batch) {
+  if (batch.count + 4 > BarBatch::kCapacity) FillBatch(state, batch);  // four bars at most
+  // Eight elements, the first a bar: bars are the runs of 1 and spaces the
+  // runs of 0 between them, and the last space ends the 17 modules.
   // PaintElement's work is done here in line: a call per element costs more
   // than the element.
-  Surface& target = *state.target;
-  const bool draw = !state.measurePass;
-  const RowFrame frame(settings, state, nearOffset, farOffset);
-  std::int32_t pen = state.penAlong;
-  for (int j = 0; j < 8 && left > 0; ++j) {
-    const int run = std::min(modules >> 31 ? std::countl_one(modules) : std::countl_zero(modules), left);
-    const std::int32_t width = run * state.moduleWidth;
-    if (j % 2 == 0 && draw) {
-      target.FillRect(frame.Bar(pen, width), state.barBrush);
+  const std::int32_t m = state.moduleWidth, start = state.penAlong;
+  if (!state.measurePass) {
+    const RowFrame frame(settings, state, nearOffset, farOffset);
+    std::uint32_t modules = (pattern & 0x1FFFF) << 15;  // the leftmost module in the top bit
+    std::int32_t pen = start;
+    Rect* out = batch.rects.data() + batch.count;
+    for (int bar = 0; bar < 4; ++bar) {
+      const int bars = std::countl_one(modules);
+      modules <<= bars;
+      const int spaces = std::countl_zero(modules);  // 32 behind the last bar: not used
+      modules <<= spaces & 31;
+      out[bar] = frame.Bar(pen, bars * m);
+      pen += (bars + spaces) * m;
     }
-    pen += width;
-    modules <<= run;
-    left -= run;
+    batch.count += 4;
   }
-  state.penAlong = pen;
+  state.penAlong = start + 17 * m;
+}
+
+void PaintPattern(const SymbolSettings& settings, RenderState& state, const char* colors,
+                  const char* widths, std::int32_t nearOffset, std::int32_t farOffset, BarBatch& batch) {
+  const RowFrame frame(settings, state, nearOffset, farOffset);
+  for (int j = 0; colors[j] != '\0'; ++j) {
+    const std::int32_t width = (widths[j] - '0') * state.moduleWidth;
+    if (colors[j] == 'b' && !state.measurePass) {
+      if (batch.count == BarBatch::kCapacity) FillBatch(state, batch);
+      batch.rects[batch.count++] = frame.Bar(state.penAlong, width);
+    }
+    state.penAlong += width;
+  }
 }
 
 }  // namespace pdf417

@@ -1,6 +1,8 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "api/settings.h"
@@ -15,11 +17,24 @@ namespace pdf417 {
 void PaintPattern(const SymbolSettings& settings, RenderState& state, const char* colors,
                   const char* widths, std::int32_t nearOffset, std::int32_t farOffset);
 
+// Bars painted and not yet filled, in the order painted.
+struct BarBatch {
+  static constexpr std::size_t kCapacity = 160;  // a row of 30 columns has 137 bars
+  std::array<Rect, kCapacity> rects;
+  std::size_t count = 0;
+};
+
 // The same as PaintPattern(kCodewordColors, PatternToRunLengths(pattern), ...)
 // for a pattern word of eight elements, the first a bar (every codeword
 // pattern and the start pattern), read from the word without a width string.
+// The bars join `batch`, and FillBatch hands them to the surface in one call:
+// the surface sees the same fills in the same order.
 void PaintPatternWord(const SymbolSettings& settings, RenderState& state, std::uint32_t pattern,
-                      std::int32_t nearOffset, std::int32_t farOffset);
+                      std::int32_t nearOffset, std::int32_t farOffset, BarBatch& batch);
+void FillBatch(RenderState& state, BarBatch& batch);
+// PaintPattern with the bars joining `batch`.
+void PaintPattern(const SymbolSettings& settings, RenderState& state, const char* colors,
+                  const char* widths, std::int32_t nearOffset, std::int32_t farOffset, BarBatch& batch);
 
 // Advances the pen by `width` pixels; fills the bar's rectangle, turned to the
 // orientation, when it is a bar and this is the draw pass.

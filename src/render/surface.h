@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "api/settings.h"
 
@@ -35,6 +36,11 @@ class Surface {
   virtual void SelectBrush(BrushId brush) = 0;
   virtual void DeleteBrush(BrushId brush) = 0;
   virtual void FillRect(const Rect& rect, BrushId brush) = 0;
+  // The same as FillRect for each rectangle in order, which is what it does
+  // unless a surface can do better with a row of bars at once.
+  virtual void FillRects(std::span<const Rect> rects, BrushId brush) {
+    for (const Rect& rect : rects) FillRect(rect, brush);
+  }
 
   // Lines use the default pen: solid, black, one pixel wide. LineTo paints up
   // to, not including, its end point, which becomes the current position.

@@ -47,6 +47,29 @@ struct RowSpan {
   }
 };
 
+// Sets (Bit true) or clears bits [left, right) of a row for each span; every
+// span lies inside the row's pixels.
+template <bool Bit, typename Span>
+void PaintSpans(std::uint8_t* row, const Span* spans, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto left = static_cast<std::uint32_t>(spans[i].left);
+    const auto last = static_cast<std::uint32_t>(spans[i].right) - 1;
+    const std::uint32_t first = left >> 3, end = last >> 3;
+    const auto head = static_cast<std::uint8_t>(0xFF >> (left & 7));
+    const auto tail = static_cast<std::uint8_t>(0xFF << (7 - (last & 7)));
+    auto apply = [row](std::uint32_t at, std::uint8_t mask) {
+      row[at] = Bit ? static_cast<std::uint8_t>(row[at] | mask) : static_cast<std::uint8_t>(row[at] & ~mask);
+    };
+    if (first == end) {
+      apply(first, head & tail);
+      continue;
+    }
+    apply(first, head);
+    for (std::uint32_t at = first + 1; at < end; ++at) row[at] = Bit ? 0xFF : 0x00;
+    apply(end, tail);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<RasterSurface> RasterSurface::Create(std::int32_t width, std::int32_t height,
@@ -108,8 +131,10 @@ void RasterSurface::FillBits(std::int64_t left, std::int64_t top, std::int64_t r
       bandTop_ = t;
       bandBottom_ = b;
       bandBit_ = bit;
+      bandLow_ = l;
+      bandHigh_ = r;
     }
-    bandSpans_[bandCount_++] = {l, r};
+    AppendToBand(l, r);
     return;
   }
   FlushBand();  // what waits was filled before this
@@ -149,17 +174,13 @@ void RasterSurface::FlushBand() const {
     FillRows(bandSpans_[0].left, top, bandSpans_[0].right, bottom, bit);
     return;
   }
-  std::int32_t low = bandSpans_[0].left, high = bandSpans_[0].right;
-  for (std::size_t i = 1; i < count; ++i) {
-    low = std::min(low, bandSpans_[i].left);
-    high = std::max(high, bandSpans_[i].right);
-  }
-  const std::size_t from = static_cast<std::size_t>(low / 8), bytes = static_cast<std::size_t>((high - 1) / 8) + 1 - from;
   auto paint = [&](std::uint8_t* row) {
-    for (std::size_t i = 0; i < count; ++i) RowSpan(bandSpans_[i].left, bandSpans_[i].right).Apply(row, bit);
+    bit ? PaintSpans<true>(row, bandSpans_.data(), count) : PaintSpans<false>(row, bandSpans_.data(), count);
   };
   // The spans touch only bytes from ... from + bytes - 1, so a row that held
   // there what the first row held before ends up holding what it holds after.
+  const std::size_t from = static_cast<std::size_t>(bandLow_ / 8);
+  const std::size_t bytes = static_cast<std::size_t>((bandHigh_ - 1) / 8) + 1 - from;
   std::uint8_t* first = Row(top);
   std::uint8_t* before = block_.get() + blockSize_;  // the scratch row
   std::memcpy(before, first + from, bytes);
@@ -177,15 +198,45 @@ void RasterSurface::FlushBand() const {
 void RasterSurface::FillRect(const Rect& rect, BrushId brush) {
   const ColorRef color = brush < brushes_.size() ? brushes_[brush] : kBlack;
   const bool bit = NearerWhite(color);
-  // The next bar of the waiting band, inside the image: what FillBits would
-  // do, without its clipping.
-  if (bandCount_ != 0 && bandCount_ < kBandSpans && rect.top == bandTop_ && rect.bottom == bandBottom_ &&
-      bit == bandBit_ && rect.left >= 0 && rect.left < rect.right && rect.right <= width_ &&
-      rect.right - rect.left < width_) {
-    bandSpans_[bandCount_++] = {rect.left, rect.right};
+  if (JoinsBand(rect, bit)) {
+    AppendToBand(rect.left, rect.right);
     return;
   }
   FillBits(rect.left, rect.top, rect.right, rect.bottom, bit);
+}
+
+// One call for a row of bars; each is filled as FillRect would, without a
+// virtual call per bar.
+void RasterSurface::FillRects(std::span<const Rect> rects, BrushId brush) {
+  const ColorRef color = brush < brushes_.size() ? brushes_[brush] : kBlack;
+  const bool bit = NearerWhite(color);
+  for (std::size_t i = 0; i < rects.size();) {
+    if (!JoinsBand(rects[i], bit)) {
+      FillBits(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom, bit);
+      ++i;
+      continue;
+    }
+    // The bars that follow and join the band too, with the band's state in
+    // locals: the compiler cannot tell the spans from the rectangles.
+    const std::int32_t top = bandTop_, bottom = bandBottom_;
+    const auto width = static_cast<std::uint32_t>(width_);
+    std::size_t count = bandCount_;
+    std::int32_t low = bandLow_, high = bandHigh_;
+    Span* spans = bandSpans_.data();
+    for (; i < rects.size() && count < kBandSpans; ++i) {
+      const Rect& rect = rects[i];
+      const auto left = static_cast<std::uint32_t>(rect.left), right = static_cast<std::uint32_t>(rect.right);
+      if (rect.top != top || rect.bottom != bottom || !(left < right && right <= width && right - left < width)) {
+        break;
+      }
+      spans[count++] = {rect.left, rect.right};
+      low = std::min(low, rect.left);
+      high = std::max(high, rect.right);
+    }
+    bandCount_ = count;
+    bandLow_ = low;
+    bandHigh_ = high;
+  }
 }
 
 void RasterSurface::MoveTo(std::int32_t x, std::int32_t y) {

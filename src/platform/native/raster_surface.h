@@ -26,6 +26,7 @@ class RasterSurface final : public Surface {
   void SelectBrush(BrushId) override {}
   void DeleteBrush(BrushId brush) override;
   void FillRect(const Rect& rect, BrushId brush) override;
+  void FillRects(std::span<const Rect> rects, BrushId brush) override;
   void MoveTo(std::int32_t x, std::int32_t y) override;
   void LineTo(std::int32_t x, std::int32_t y) override;
   std::int32_t Resolution(Axis) const override { return resolution_; }
@@ -71,7 +72,23 @@ class RasterSurface final : public Surface {
   mutable std::array<Span, kBandSpans> bandSpans_{};
   mutable std::size_t bandCount_ = 0;
   mutable std::int32_t bandTop_ = 0, bandBottom_ = 0;
+  mutable std::int32_t bandLow_ = 0, bandHigh_ = 0;  // the pixels the spans cover, together
   mutable bool bandBit_ = false;
+
+  // The next bar of the waiting band, inside the image: what FillBits would
+  // do with it, without its clipping.
+  bool JoinsBand(const Rect& rect, bool bit) const {
+    // 0 <= left < right <= width, compared unsigned; a whole row is not a bar.
+    const auto left = static_cast<std::uint32_t>(rect.left), right = static_cast<std::uint32_t>(rect.right);
+    return bandCount_ != 0 && rect.top == bandTop_ && rect.bottom == bandBottom_ && bit == bandBit_ &&
+           bandCount_ < kBandSpans && left < right && right <= static_cast<std::uint32_t>(width_) &&
+           right - left < static_cast<std::uint32_t>(width_);
+  }
+  void AppendToBand(std::int32_t left, std::int32_t right) {
+    bandSpans_[bandCount_++] = {left, right};
+    bandLow_ = left < bandLow_ ? left : bandLow_;
+    bandHigh_ = right > bandHigh_ ? right : bandHigh_;
+  }
 };
 
 }  // namespace pdf417::native
