@@ -8,13 +8,14 @@ namespace pdf417 {
 namespace {
 
 constexpr int kLevels = 8;                          // t = 0 ... 7 can fit a symbol
+constexpr std::size_t kMaxDataCodewords = 928 - 4;  // what the smallest level leaves
 constexpr int TableOffset(int t) { return (4 << t) - 4; }  // tables packed one after another
 constexpr int kTableSize = TableOffset(kLevels);    // 4 + 8 + ... + 512
 
 // g(x) = (x - 3)(x - 3^2) ... (x - 3^k) mod 929, the generator polynomials of
 // ISO/IEC 15438 (error-correction levels 1 to 8), coefficients lowest order first.
-constexpr std::array<std::int16_t, kTableSize> BuildCoefficients() {
-  std::array<std::int16_t, kTableSize> table{};
+constexpr std::array<std::uint16_t, kTableSize> BuildCoefficients() {
+  std::array<std::uint16_t, kTableSize> table{};
   for (int t = 0; t < kLevels; ++t) {
     const int k = 4 << t;
     std::array<int, 513> g{};  // g[j]: coefficient of x^j
@@ -26,12 +27,12 @@ constexpr std::array<std::int16_t, kTableSize> BuildCoefficients() {
       for (int j = degree; j >= 1; --j) g[j] = (g[j - 1] + kPrime - root * g[j] % kPrime) % kPrime;
       g[0] = (kPrime - root * g[0] % kPrime) % kPrime;
     }
-    for (int j = 0; j < k; ++j) table[TableOffset(t) + j] = static_cast<std::int16_t>(g[j]);
+    for (int j = 0; j < k; ++j) table[TableOffset(t) + j] = static_cast<std::uint16_t>(g[j]);
   }
   return table;
 }
 
-constexpr std::array<std::int16_t, kTableSize> kCoefficients = BuildCoefficients();
+constexpr std::array<std::uint16_t, kTableSize> kCoefficients = BuildCoefficients();
 
 static_assert(kCoefficients[0] == 522 && kCoefficients[1] == 568 && kCoefficients[2] == 723 &&
                   kCoefficients[3] == 809,
@@ -45,24 +46,46 @@ std::int32_t EcCoefficient(int ecParameter, int index) {
   return kCoefficients[TableOffset(ecParameter) + index];
 }
 
-void ComputeErrorCorrection(int ecParameter, std::span<std::uint16_t> symbol) {
-  const int k = ErrorCorrectionCount(ecParameter);
-  const std::int16_t* a = &kCoefficients[TableOffset(ecParameter)];
-  const std::size_t dataCount = symbol.size() - k;
-  std::array<std::uint32_t, 512> w{};  // remainder registers, w[k-1] the highest power
+namespace {
 
-  // Only the feedback term needs reducing at each step. Every other register
-  // gains 929 * 929 - t1 * a[j], at most 929^2, per shift, and holds the sum of
-  // at most j + 1 such terms, below 512 * 929^2 < 2^32: the registers are
-  // reduced once, at the end, to the same values as with a reduction per step.
+// The k remainder registers are a window onto `w`, w[s] the lowest power:
+// shifting them up by one is moving the window down by one, onto a slot that
+// is still 0, so each codeword adds one term to every register in place, a
+// loop without dependences between its steps that the compiler vectorises
+// when k is a constant.
+// Only the feedback term needs reducing at each step. A register gains
+// 929 * 929 - t1 * a[j], at most 929^2, per codeword and holds the sum of at
+// most k such terms, below 512 * 929^2 < 2^32: the registers are reduced
+// once, at the end, to the same values as with a reduction per step.
+template <int K>
+void Remainder(const std::uint16_t* a, std::span<std::uint16_t> symbol) {
+  const std::size_t dataCount = symbol.size() - K;
+  std::array<std::uint32_t, kMaxDataCodewords + 512> w{};
+  std::size_t s = dataCount;
   for (std::size_t i = 0; i < dataCount; ++i) {
-    const std::uint32_t t1 = (symbol[i] + w[k - 1]) % kPrime;
-    for (int j = k - 1; j >= 1; --j) w[j] = w[j - 1] + kPrime * kPrime - t1 * a[j];
-    w[0] = kPrime * kPrime - t1 * a[0];
+    const std::uint32_t t1 = (symbol[i] + w[s + K - 1]) % kPrime;
+    std::uint32_t* r = &w[--s];
+    for (int j = 0; j < K; ++j) r[j] += kPrime * kPrime - t1 * a[j];
   }
-  for (int m = 0; m < k; ++m) {
-    const std::uint32_t r = w[k - 1 - m] % kPrime;
+  for (int m = 0; m < K; ++m) {
+    const std::uint32_t r = w[s + K - 1 - m] % kPrime;
     symbol[dataCount + m] = static_cast<std::uint16_t>(r == 0 ? 0 : kPrime - r);
+  }
+}
+
+}  // namespace
+
+void ComputeErrorCorrection(int ecParameter, std::span<std::uint16_t> symbol) {
+  const std::uint16_t* a = &kCoefficients[TableOffset(ecParameter)];
+  switch (ecParameter) {
+    case 0: return Remainder<4>(a, symbol);
+    case 1: return Remainder<8>(a, symbol);
+    case 2: return Remainder<16>(a, symbol);
+    case 3: return Remainder<32>(a, symbol);
+    case 4: return Remainder<64>(a, symbol);
+    case 5: return Remainder<128>(a, symbol);
+    case 6: return Remainder<256>(a, symbol);
+    default: return Remainder<512>(a, symbol);
   }
 }
 
