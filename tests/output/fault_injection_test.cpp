@@ -259,6 +259,8 @@ const SizeCase kSizes[] = {
     {"square_70000_metafiles_only", 70000, 70000, false, true},  // the bitmap: see below
     {"largest_int", std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(), false, false},
     {"bitmap_beyond_32_bit_size_field", 70000, 500000, false, true},
+    // The dashed frame alone would record about a gigabyte: refused, not grown in memory.
+    {"frame_beyond_the_recording_limit", 100'000'000, 100'000'000, false, false},
 };
 
 // The bitmap case of the 70,000 square is left to the large test.

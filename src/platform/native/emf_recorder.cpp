@@ -7,6 +7,7 @@
 #include <new>
 
 #include "platform/little_endian.h"
+#include "platform/native/recording_limit.h"
 #include "platform/native/clipboard.h"
 
 namespace pdf417::native {
@@ -60,8 +61,8 @@ void EmfRecorder::Record(std::uint32_t type, std::initializer_list<std::uint32_t
   if (failed_ || finished_) return;
   const std::size_t size = 8 + 4 * fields.size();
   constexpr std::size_t kEofBytes = 20;
-  if (bytes_.size() + size + kEofBytes > std::numeric_limits<std::uint32_t>::max()) {
-    failed_ = true;  // the header's byte count is 32 bits wide
+  if (bytes_.size() + size + kEofBytes > kMaxRecordingBytes) {
+    failed_ = true;  // far inside the header's 32-bit byte count
     return;
   }
   try {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "platform/little_endian.h"
+#include "platform/native/recording_limit.h"
 
 namespace pdf417::native {
 namespace {
@@ -47,8 +48,9 @@ WmfRecorder::WmfRecorder(std::int32_t width, std::int32_t height, std::int32_t r
 void WmfRecorder::Record(std::uint16_t function, std::initializer_list<std::int32_t> words) {
   if (failed_ || finished_) return;
   const std::size_t recordWords = kRecordHeaderWords + words.size();
-  // The header counts the whole file in 16-bit words, in 32 bits; keep room for META_EOF.
-  if ((bytes_.size() / 2) + recordWords + kRecordHeaderWords > std::numeric_limits<std::uint32_t>::max()) {
+  // Keep room for META_EOF within the recording limit, which is far inside the
+  // header's 32-bit count of 16-bit words.
+  if (bytes_.size() + 2 * (recordWords + kRecordHeaderWords) > kMaxRecordingBytes) {
     failed_ = true;
     return;
   }
