@@ -212,7 +212,21 @@ void RasterSurface::FillRects(std::span<const Rect> rects, BrushId brush) {
   const bool bit = NearerWhite(color);
   for (std::size_t i = 0; i < rects.size();) {
     if (!JoinsBand(rects[i], bit)) {
-      FillBits(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom, bit);
+      // The bars of an upright row (orientations 1 and 3) share their left
+      // and right edges instead: the bytes and masks of the first serve the
+      // rest, painted at once, in order.
+      const Rect& rect = rects[i];
+      if (i > 0 && rect.left == rects[i - 1].left && rect.right == rects[i - 1].right && rect.left >= 0 &&
+          rect.left < rect.right && rect.right - rect.left < width_ && rect.right <= width_) {
+        FlushBand();
+        const RowSpan span(rect.left, rect.right);
+        for (; i < rects.size() && rects[i].left == rect.left && rects[i].right == rect.right; ++i) {
+          const std::int32_t top = std::max(rects[i].top, 0), bottom = std::min(rects[i].bottom, height_);
+          for (std::int32_t y = top; y < bottom; ++y) span.Apply(Row(y), bit);
+        }
+        continue;
+      }
+      FillBits(rect.left, rect.top, rect.right, rect.bottom, bit);
       ++i;
       continue;
     }
