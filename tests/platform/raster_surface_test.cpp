@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 namespace pdf417::native {
 namespace {
@@ -80,6 +82,51 @@ TEST(RasterSurface, ReportsItsResolution) {
   auto raster = RasterSurface::Create(1, 1, 600);
   EXPECT_EQ(raster->Resolution(Axis::kX), 600);
   EXPECT_EQ(raster->Resolution(Axis::kY), 600);
+}
+
+// Fills in any order, alone or a row at a time, overlapping, clipped, over rows
+// that differ: the raster ends as a plain pixel-by-pixel model does.
+TEST(RasterSurface, AgreesWithAPixelModel) {
+  constexpr int kWidth = 77, kHeight = 23;
+  std::mt19937 random(417);
+  auto coordinate = [&](int size) { return static_cast<std::int32_t>(random() % (size + 20)) - 10; };
+  for (int round = 0; round < 200; ++round) {
+    auto raster = RasterSurface::Create(kWidth, kHeight, 96);
+    const BrushId brushes[] = {raster->CreateSolidBrush(kWhite), raster->CreateSolidBrush(kBlack)};
+    std::vector<char> model(kWidth * kHeight, 0);  // calloc'd: black
+    auto paint = [&](const Rect& r, bool white) {
+      for (int y = std::max(r.top, 0); y < std::min(r.bottom, kHeight); ++y) {
+        for (int x = std::max(r.left, 0); x < std::min(r.right, kWidth); ++x) model[y * kWidth + x] = white;
+      }
+    };
+    for (int step = 0; step < 12; ++step) {
+      const bool white = random() % 2 == 0;
+      std::vector<Rect> rects;
+      const int count = 1 + static_cast<int>(random() % 12);
+      const int shape = static_cast<int>(random() % 3);  // a row across, a row down, or loose
+      const std::int32_t top = coordinate(kHeight), bottom = top + static_cast<std::int32_t>(random() % 9);
+      const std::int32_t left = coordinate(kWidth), right = left + static_cast<std::int32_t>(random() % 9);
+      for (int i = 0; i < count; ++i) {
+        Rect r{coordinate(kWidth), coordinate(kHeight), 0, 0};
+        r.right = r.left + static_cast<std::int32_t>(random() % 12);
+        r.bottom = r.top + static_cast<std::int32_t>(random() % 12);
+        if (shape == 0) r.top = top, r.bottom = bottom;
+        if (shape == 1) r.left = left, r.right = right;
+        rects.push_back(r);
+        paint(r, white);
+      }
+      if (random() % 2 == 0) {
+        raster->FillRects(rects, brushes[white ? 0 : 1]);
+      } else {
+        for (const Rect& r : rects) raster->FillRect(r, brushes[white ? 0 : 1]);
+      }
+    }
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        ASSERT_EQ(raster->Pixel(x, y), model[y * kWidth + x] != 0) << "round " << round << " at " << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace
