@@ -31,10 +31,7 @@ class RasterSurface final : public Surface {
   void LineTo(std::int32_t x, std::int32_t y) override;
   std::int32_t Resolution(Axis) const override { return resolution_; }
 
-  std::uint8_t* block() {
-    FlushBand();
-    return block_.get();
-  }
+  std::uint8_t* block() { return block_.get(); }
   std::size_t blockSize() const { return blockSize_; }
   std::size_t stride() const { return stride_; }
   // Pixel (x, y), y counted from the top; for tests.
@@ -47,10 +44,12 @@ class RasterSurface final : public Surface {
   RasterSurface(std::int32_t width, std::int32_t height, std::int32_t resolution,
                 std::size_t stride, std::unique_ptr<std::uint8_t[], FreeDeleter> block,
                 std::size_t blockSize);
-  void FillBits(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom, bool bit);
-  void FillRows(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, bool bit) const;
-  void FillWholeRows(std::int32_t top, std::int32_t bottom, bool bit) const;
-  void FlushBand() const;
+  bool BrushBit(BrushId brush) const;
+  // Clips to the image; false when nothing is left.
+  bool Clip(const Rect& rect, Rect& clipped) const;
+  void FillClipped(const Rect& rect, bool bit);
+  // A row of bars sharing their top and bottom edges, already clipped.
+  void FillBand(std::span<const Rect> bars, bool bit);
   std::uint8_t* Row(std::int32_t y) const;
 
   std::int32_t width_, height_, resolution_;
@@ -59,36 +58,8 @@ class RasterSurface final : public Surface {
   std::size_t blockSize_;
   std::array<ColorRef, 8> brushes_{};  // a render holds two brushes at a time
   std::array<bool, 8> brushInUse_{};
+  std::array<Rect, 160> clipped_{};    // a full row of 30 columns has 137 bars
   std::int32_t penX_ = 0, penY_ = 0;
-
-  // The bars of one symbol row share their top and bottom edges. Fills of the
-  // same rows and bit wait here and are painted together: into the band's
-  // first row, then copied to each of its rows that matched that row before.
-  // Reading the pixels paints what waits, hence mutable.
-  struct Span {
-    std::int32_t left, right;
-  };
-  static constexpr std::size_t kBandSpans = 160;  // a full row of 30 columns has 137 bars
-  mutable std::array<Span, kBandSpans> bandSpans_{};
-  mutable std::size_t bandCount_ = 0;
-  mutable std::int32_t bandTop_ = 0, bandBottom_ = 0;
-  mutable std::int32_t bandLow_ = 0, bandHigh_ = 0;  // the pixels the spans cover, together
-  mutable bool bandBit_ = false;
-
-  // The next bar of the waiting band, inside the image: what FillBits would
-  // do with it, without its clipping.
-  bool JoinsBand(const Rect& rect, bool bit) const {
-    // 0 <= left < right <= width, compared unsigned; a whole row is not a bar.
-    const auto left = static_cast<std::uint32_t>(rect.left), right = static_cast<std::uint32_t>(rect.right);
-    return bandCount_ != 0 && rect.top == bandTop_ && rect.bottom == bandBottom_ && bit == bandBit_ &&
-           bandCount_ < kBandSpans && left < right && right <= static_cast<std::uint32_t>(width_) &&
-           right - left < static_cast<std::uint32_t>(width_);
-  }
-  void AppendToBand(std::int32_t left, std::int32_t right) {
-    bandSpans_[bandCount_++] = {left, right};
-    bandLow_ = left < bandLow_ ? left : bandLow_;
-    bandHigh_ = right > bandHigh_ ? right : bandHigh_;
-  }
 };
 
 }  // namespace pdf417::native
