@@ -59,10 +59,9 @@ void PaintElement(const SymbolSettings& settings, RenderState& state, std::int32
 
 void PaintPattern(const SymbolSettings& settings, RenderState& state, const char* colors,
                   const char* widths, std::int32_t nearOffset, std::int32_t farOffset) {
-  for (int j = 0; colors[j] != '\0'; ++j) {
-    const std::int32_t width = (widths[j] - '0') * state.moduleWidth;
-    PaintElement(settings, state, width, nearOffset, farOffset, colors[j] == 'b');
-  }
+  BarBatch batch;
+  PaintPattern(settings, state, colors, widths, nearOffset, farOffset, batch);
+  FillBatch(state, batch);
 }
 
 void FillBatch(RenderState& state, BarBatch& batch) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "render/patterns.h"
 #include "support/recording_surface.h"
 
 namespace pdf417 {
@@ -70,6 +71,34 @@ TEST_F(PainterFixture, FirstBarInEveryOrientation) {
     PaintElement(settings, state, 8 * m, 0, -(r - 1) * h, true);
     ASSERT_EQ(fresh.Fills().size(), 1u);
     EXPECT_EQ(fresh.Fills()[0], c.expected) << "orientation " << c.orientation;
+  }
+}
+
+// Read straight from the pattern word, every table entry and the start
+// pattern paint what their width strings paint, in every orientation.
+TEST_F(PainterFixture, PatternWordsPaintAsTheirWidthStrings) {
+  state.moduleWidth = 3;
+  state.stackExtent = 70;
+  state.leftMargin = 11;
+  state.topMargin = 5;
+  std::vector<std::uint32_t> patterns{kStartPattern};
+  for (const auto& table : kClusterPatterns) patterns.insert(patterns.end(), table.begin(), table.end());
+  for (int orientation = 0; orientation < 4; ++orientation) {
+    settings.orientation = orientation;
+    for (std::uint32_t pattern : patterns) {
+      RecordingSurface fromWord, fromString;
+      state.penAlong = 20;
+      state.target = &fromWord;
+      BarBatch batch;
+      PaintPatternWord(settings, state, pattern, 14, -21, batch);
+      FillBatch(state, batch);
+      const std::int32_t wordPen = state.penAlong;
+      state.penAlong = 20;
+      state.target = &fromString;
+      PaintPattern(settings, state, kCodewordColors, PatternToRunLengths(pattern).c_str(), 14, -21);
+      ASSERT_EQ(fromWord.Fills(), fromString.Fills()) << std::hex << pattern << " orientation " << orientation;
+      ASSERT_EQ(wordPen, state.penAlong);
+    }
   }
 }
 
