@@ -15,6 +15,7 @@
 #include "render/render_driver.h"
 #include "support/decode.h"
 #include "support/recording_surface.h"
+#include "support/render_twice.h"
 
 namespace pdf417 {
 namespace {
@@ -140,21 +141,10 @@ constexpr Colors kColors{RgbColor(0xF0, 0xE0, 0xD0), RgbColor(0x10, 0x20, 0x30)}
 // The same render, once into the recorder and once into a recording surface.
 Rendered Render(int width, int height, int orientation, int frame, bool compact) {
   Rendered out;
-  SymbolRecords records;
-  Colors unused;
-  SetDefault(records.settings, records.codewords, unused);
-  SetInfo1(records.settings, 2, 0.03, 3.0, compact ? 1 : 0);
-  SetInfo2(records.settings, 10, 2, orientation, frame);
-  SetSize(records.settings, width, height);
   native::WmfRecorder recorder(width, height, 96);
-  records.state.target = &recorder;
-  EXPECT_TRUE(RenderSymbol(records.settings, records.codewords, records.state, kColors));
+  testing::RenderTwice({width, height, orientation, frame, compact, 0.03}, kColors, recorder, out.calls);
   const platform::Bytes bytes = recorder.Finish();
   out.bytes.assign(bytes.begin(), bytes.end());
-  SymbolRecords again = records;
-  again.state = {};
-  again.state.target = &out.calls;
-  EXPECT_TRUE(RenderSymbol(again.settings, again.codewords, again.state, kColors));
   return out;
 }
 
