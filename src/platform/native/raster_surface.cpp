@@ -148,17 +148,26 @@ void RasterSurface::FillRect(const Rect& rect, BrushId brush) {
 // painted as one band. Anything else is filled one rectangle at a time.
 void RasterSurface::FillRects(std::span<const Rect> rects, BrushId brush) {
   const bool bit = BrushBit(brush);
+  const auto width = static_cast<std::uint32_t>(width_), height = static_cast<std::uint32_t>(height_);
   for (std::size_t i = 0; i < rects.size();) {
     const std::int32_t top = rects[i].top, bottom = rects[i].bottom;
-    std::size_t end = i, count = 0;
+    // Compared unsigned: a negative edge is out of range too.
+    bool inside = static_cast<std::uint32_t>(top) < static_cast<std::uint32_t>(bottom) &&
+                  static_cast<std::uint32_t>(bottom) <= height;
+    std::size_t end = i;
     for (; end < rects.size() && end - i < clipped_.size() && rects[end].top == top && rects[end].bottom == bottom;
          ++end) {
-      count += Clip(rects[end], clipped_[count]) ? 1 : 0;
+      const auto left = static_cast<std::uint32_t>(rects[end].left), right = static_cast<std::uint32_t>(rects[end].right);
+      inside = inside && left < right && right <= width;
     }
     if (end - i == 1) {
-      if (count == 1) FillClipped(clipped_[0], bit);
-    } else if (count > 0) {
-      FillBand({clipped_.data(), count}, bit);
+      FillRect(rects[i], brush);
+    } else if (inside) {  // the usual row of bars: no clipping, no copy
+      FillBand(rects.subspan(i, end - i), bit);
+    } else {
+      std::size_t count = 0;
+      for (std::size_t j = i; j < end; ++j) count += Clip(rects[j], clipped_[count]) ? 1 : 0;
+      if (count > 0) FillBand({clipped_.data(), count}, bit);
     }
     i = end;
   }
