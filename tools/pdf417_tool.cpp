@@ -38,8 +38,8 @@ std::string ParseColor(const std::string& text, ColorRef& color) {
 }
 
 std::string FormatFromName(const std::string& path) {
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos) return "bmp";
+  const std::size_t dot = path.rfind('.'), slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "bmp";
   std::string extension = path.substr(dot + 1);
   for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return extension;

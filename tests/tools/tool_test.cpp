@@ -82,6 +82,25 @@ TEST(Tool, BinaryInputSurvivesWhole) {
   }
 }
 
+TEST(Tool, FormatFollowsTheFileName) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("v1.2"));
+  struct Case { const char* name; std::string file; std::string magic; };
+  const Case cases[] = {
+      {"bmp", dir.File("a.bmp"), "BM"},
+      {"wmf, upper case", dir.File("a.WMF"), "\xD7\xCD"},  // the placeable key
+      {"emf", dir.File("a.emf"), std::string("\x01\x00", 2)},  // EMR_HEADER
+      {"no extension: bmp", dir.File("v1.2/plain"), "BM"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunTool(dir, {"format", "-o", c.file});
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    const auto bytes = ReadFileBytes(c.file);
+    ASSERT_GE(bytes.size(), 2u) << c.name;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 2), c.magic) << c.name;
+  }
+}
+
 TEST(Tool, InfoReportsTheSymbol) {
   TempDir dir;
   const Outcome run = RunTool(dir, {"12", "-o", dir.File("a.bmp"), "--info", "--dpi", "300", "--size", "1500", "900"});
