@@ -97,6 +97,4 @@ void StoreBarColor(ColorRef color) {
   native::ChosenBlock().barColor.store(color, std::memory_order_relaxed);
 }
 
-std::int32_t ScreenResolution() { return 96; }
-
 }  // namespace pdf417::platform
