@@ -4,7 +4,7 @@
 namespace pdf417 {
 
 // The bar-space patterns of clusters 0, 3 and 6 of ISO/IEC 15438, indexed by codeword value.
-const std::array<std::array<std::uint32_t, kCodewordValues>, 3> kClusterPatterns = {{
+constexpr std::array<std::array<std::uint32_t, kCodewordValues>, 3> kClusterPatterns = {{
     {{
         0x1D5C0, 0x1EAF0, 0x1F57C, 0x1D4E0, 0x1EA78, 0x1F53E, 0x1A8C0, 0x1D470,
         0x1A860, 0x15040, 0x1A830, 0x15020, 0x1ADC0, 0x1D6F0, 0x1EB7C, 0x1ACE0,
@@ -363,5 +363,19 @@ const std::array<std::array<std::uint32_t, kCodewordValues>, 3> kClusterPatterns
         0x1C7EA,
     }},
 }};
+
+namespace {
+
+constexpr std::array<std::array<PatternBars, kCodewordValues>, 3> BuildBars() {
+  std::array<std::array<PatternBars, kCodewordValues>, 3> bars{};
+  for (std::size_t table = 0; table < 3; ++table) {
+    for (std::size_t value = 0; value < kCodewordValues; ++value) bars[table][value] = BarsOf(kClusterPatterns[table][value]);
+  }
+  return bars;
+}
+
+}  // namespace
+
+constexpr std::array<std::array<PatternBars, kCodewordValues>, 3> kClusterBars = BuildBars();
 
 }  // namespace pdf417

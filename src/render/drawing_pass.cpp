@@ -33,7 +33,7 @@ bool GeometryFits(const SymbolSettings& settings, const SymbolCodewords& symbol,
 
 void PaintCodeword(const SymbolSettings& settings, RenderState& state, int row, int value,
                    std::int32_t nearOffset, std::int32_t farOffset, BarBatch& batch) {
-  PaintPatternWord(settings, state, CodewordPattern(row, value), nearOffset, farOffset, batch);
+  PaintBars(settings, state, CodewordBars(row, value), nearOffset, farOffset, batch);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ bool DrawSymbol(SymbolSettings& settings, SymbolCodewords& symbol, RenderState& 
     state.penAlong = rowStart;
     const std::int32_t nearOffset = i * state.rowHeight;
     const std::int32_t farOffset = -((r - 1 - i) * state.rowHeight);
-    PaintPatternWord(settings, state, kStartPattern, nearOffset, farOffset, batch);
+    PaintBars(settings, state, kStartBars, nearOffset, farOffset, batch);
     PaintCodeword(settings, state, i, LeftRowIndicator(i, symbol, settings.ecParameter),
                   nearOffset, farOffset, batch);
     for (int column = 0; column < c; ++column) {

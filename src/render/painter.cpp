@@ -2,7 +2,6 @@
 #include "render/painter.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace pdf417 {
 namespace {
@@ -70,27 +69,14 @@ void FillBatch(RenderState& state, BarBatch& batch) {
   batch.count = 0;
 }
 
-void PaintPatternWord(const SymbolSettings& settings, RenderState& state, std::uint32_t pattern,
-                      std::int32_t nearOffset, std::int32_t farOffset, BarBatch& batch) {
-  if (batch.count + 4 > BarBatch::kCapacity) FillBatch(state, batch);  // four bars at most
-  // Eight elements, the first a bar: bars are the runs of 1 and spaces the
-  // runs of 0 between them, and the last space ends the 17 modules.
-  // PaintElement's work is done here in line: a call per element costs more
-  // than the element.
+void PaintBars(const SymbolSettings& settings, RenderState& state, const PatternBars& bars,
+               std::int32_t nearOffset, std::int32_t farOffset, BarBatch& batch) {
   const std::int32_t m = state.moduleWidth, start = state.penAlong;
   if (!state.measurePass) {
+    if (batch.count + 4 > BarBatch::kCapacity) FillBatch(state, batch);
     const RowFrame frame(settings, state, nearOffset, farOffset);
-    std::uint32_t modules = (pattern & 0x1FFFF) << 15;  // the leftmost module in the top bit
-    std::int32_t pen = start;
     Rect* out = batch.rects.data() + batch.count;
-    for (int bar = 0; bar < 4; ++bar) {
-      const int bars = std::countl_one(modules);
-      modules <<= bars;
-      const int spaces = std::countl_zero(modules);  // 32 behind the last bar: not used
-      modules <<= spaces & 31;
-      out[bar] = frame.Bar(pen, bars * m);
-      pen += (bars + spaces) * m;
-    }
+    for (std::size_t bar = 0; bar < 4; ++bar) out[bar] = frame.Bar(start + bars.offset[bar] * m, bars.width[bar] * m);
     batch.count += 4;
   }
   state.penAlong = start + 17 * m;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "api/settings.h"
+#include "render/patterns.h"
 #include "render/render_state.h"
 
 namespace pdf417 {
@@ -25,12 +26,11 @@ struct BarBatch {
 };
 
 // The same as PaintPattern(kCodewordColors, PatternToRunLengths(pattern), ...)
-// for a pattern word of eight elements, the first a bar (every codeword
-// pattern and the start pattern), read from the word without a width string.
+// for a codeword or the start pattern, laid out from its bars (patterns.h).
 // The bars join `batch`, and FillBatch hands them to the surface in one call:
 // the surface sees the same fills in the same order.
-void PaintPatternWord(const SymbolSettings& settings, RenderState& state, std::uint32_t pattern,
-                      std::int32_t nearOffset, std::int32_t farOffset, BarBatch& batch);
+void PaintBars(const SymbolSettings& settings, RenderState& state, const PatternBars& bars,
+               std::int32_t nearOffset, std::int32_t farOffset, BarBatch& batch);
 void FillBatch(RenderState& state, BarBatch& batch);
 // PaintPattern with the bars joining `batch`.
 void PaintPattern(const SymbolSettings& settings, RenderState& state, const char* colors,

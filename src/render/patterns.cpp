@@ -32,6 +32,11 @@ std::uint32_t CodewordPattern(int row, int value) {
   return kClusterPatterns[row % 3][value];
 }
 
+const PatternBars& CodewordBars(int row, int value) {
+  if (value < 0 || value >= kCodewordValues) return kStartBars;
+  return kClusterBars[row % 3][value];
+}
+
 int LeftRowIndicator(int row, const SymbolCodewords& symbol, int ecParameter) {
   const int base = 30 * (row / 3);
   const int r = symbol.rowCount, c = symbol.columnCount, level = ecParameter + 1;

@@ -32,9 +32,37 @@ inline constexpr const char* kCompactStopWidths = "11";
 
 RunLengths PatternToRunLengths(std::uint32_t pattern);
 
+// The four bars of a codeword pattern (or of the start pattern) as offsets
+// from the pattern's left edge and widths, in modules: what the painter lays
+// out, worked out once at compile time instead of bit by bit per bar.
+struct PatternBars {
+  std::array<std::uint8_t, 4> offset{};
+  std::array<std::uint8_t, 4> width{};
+};
+
+constexpr PatternBars BarsOf(std::uint32_t pattern) {
+  PatternBars bars;
+  int count = 0;
+  bool inBar = false;
+  for (int module = 0; module < 17; ++module) {
+    const bool bar = (pattern >> (16 - module) & 1) != 0;
+    if (bar && !inBar) {
+      if (count == 4) break;  // never: a pattern has four bars
+      bars.offset[count++] = static_cast<std::uint8_t>(module);
+    }
+    if (bar) ++bars.width[count - 1];
+    inBar = bar;
+  }
+  return bars;
+}
+
+inline constexpr PatternBars kStartBars = BarsOf(kStartPattern);
+extern const std::array<std::array<PatternBars, kCodewordValues>, 3> kClusterBars;
+
 // The pattern of codeword `value` in row `row`: rows cycle through clusters 0, 3, 6.
 // A value outside 0 ... 928 is never looked up; it gives the start pattern.
 std::uint32_t CodewordPattern(int row, int value);
+const PatternBars& CodewordBars(int row, int value);
 
 // Row indicators carry the row count, column count and error-correction level
 // (ecParameter + 1) of the symbol.

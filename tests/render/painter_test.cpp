@@ -74,23 +74,27 @@ TEST_F(PainterFixture, FirstBarInEveryOrientation) {
   }
 }
 
-// Read straight from the pattern word, every table entry and the start
-// pattern paint what their width strings paint, in every orientation.
-TEST_F(PainterFixture, PatternWordsPaintAsTheirWidthStrings) {
+// Laid out from their bars, every table entry and the start pattern paint
+// what their width strings paint, in every orientation.
+TEST_F(PainterFixture, BarsPaintAsTheirWidthStrings) {
   state.moduleWidth = 3;
   state.stackExtent = 70;
   state.leftMargin = 11;
   state.topMargin = 5;
-  std::vector<std::uint32_t> patterns{kStartPattern};
-  for (const auto& table : kClusterPatterns) patterns.insert(patterns.end(), table.begin(), table.end());
+  std::vector<std::pair<std::uint32_t, PatternBars>> patterns{{kStartPattern, kStartBars}};
+  for (int table = 0; table < 3; ++table) {
+    for (int value = 0; value < kCodewordValues; ++value) {
+      patterns.emplace_back(kClusterPatterns[table][value], kClusterBars[table][value]);
+    }
+  }
   for (int orientation = 0; orientation < 4; ++orientation) {
     settings.orientation = orientation;
-    for (std::uint32_t pattern : patterns) {
+    for (const auto& [pattern, bars] : patterns) {
       RecordingSurface fromWord, fromString;
       state.penAlong = 20;
       state.target = &fromWord;
       BarBatch batch;
-      PaintPatternWord(settings, state, pattern, 14, -21, batch);
+      PaintBars(settings, state, bars, 14, -21, batch);
       FillBatch(state, batch);
       const std::int32_t wordPen = state.penAlong;
       state.penAlong = 20;
