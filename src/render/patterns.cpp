@@ -27,11 +27,6 @@ RunLengths PatternToRunLengths(std::uint32_t pattern) {
   return runs;
 }
 
-std::uint32_t CodewordPattern(int row, int value) {
-  if (value < 0 || value >= kCodewordValues) return kStartPattern;
-  return kClusterPatterns[row % 3][value];
-}
-
 const PatternBars& CodewordBars(int row, int value) {
   if (value < 0 || value >= kCodewordValues) return kStartBars;
   return kClusterBars[row % 3][value];

@@ -59,9 +59,8 @@ constexpr PatternBars BarsOf(std::uint32_t pattern) {
 inline constexpr PatternBars kStartBars = BarsOf(kStartPattern);
 extern const std::array<std::array<PatternBars, kCodewordValues>, 3> kClusterBars;
 
-// The pattern of codeword `value` in row `row`: rows cycle through clusters 0, 3, 6.
-// A value outside 0 ... 928 is never looked up; it gives the start pattern.
-std::uint32_t CodewordPattern(int row, int value);
+// The bars of codeword `value` in row `row`: rows cycle through clusters 0, 3, 6.
+// A value outside 0 ... 928 is never looked up; it gives the start pattern's.
 const PatternBars& CodewordBars(int row, int value);
 
 // Row indicators carry the row count, column count and error-correction level

@@ -74,11 +74,15 @@ TEST(RowIndicators, LargestSymbolStaysInRange) {
   EXPECT_EQ(LeftRowIndicator(87, symbol, 8), 899);
 }
 
-TEST(CodewordPattern, RowsCycleThroughTheClusters) {
-  EXPECT_EQ(CodewordPattern(0, 5), kClusterPatterns[0][5]);
-  EXPECT_EQ(CodewordPattern(4, 5), kClusterPatterns[1][5]);
-  EXPECT_EQ(CodewordPattern(8, 5), kClusterPatterns[2][5]);
-  EXPECT_EQ(CodewordPattern(0, 929), kStartPattern) << "never read outside the tables";
+TEST(CodewordBars, RowsCycleThroughTheClustersAndStayInTheTables) {
+  auto same = [](const PatternBars& a, const PatternBars& b) { return a.offset == b.offset && a.width == b.width; };
+  EXPECT_TRUE(same(CodewordBars(0, 5), BarsOf(kClusterPatterns[0][5])));
+  EXPECT_TRUE(same(CodewordBars(4, 5), BarsOf(kClusterPatterns[1][5])));
+  EXPECT_TRUE(same(CodewordBars(8, 928), BarsOf(kClusterPatterns[2][928])));
+  EXPECT_TRUE(same(CodewordBars(0, 929), kStartBars)) << "never read outside the tables";
+  EXPECT_TRUE(same(CodewordBars(0, -1), kStartBars));
+  EXPECT_EQ(kStartBars.offset, (std::array<std::uint8_t, 4>{0, 9, 11, 13})) << "widths 81111113";
+  EXPECT_EQ(kStartBars.width, (std::array<std::uint8_t, 4>{8, 1, 1, 1}));
 }
 
 }  // namespace
