@@ -45,6 +45,17 @@ std::optional<GreyImage> ReadPgm(const std::string& path) {
   return image;
 }
 
+// The grey picture a reader left in `pgm`; a note in `errors` when there is none.
+bool TakePgm(const std::string& pgm, GreyImage& image, std::string& errors) {
+  auto read = ReadPgm(pgm);
+  if (!read) {
+    errors += "[unreadable grey picture]";
+    return false;
+  }
+  image = std::move(*read);
+  return true;
+}
+
 // Any picture ImageMagick reads, flattened on white, as eight-bit grey.
 bool Grey(const std::string& input, const std::string& options, const std::string& dir,
           GreyImage& image, std::string& errors) {
@@ -54,10 +65,7 @@ bool Grey(const std::string& input, const std::string& options, const std::strin
            dir, errors)) {
     return false;
   }
-  auto read = ReadPgm(pgm);
-  if (!read) errors += "[unreadable grey picture]";
-  if (read) image = std::move(*read);
-  return read.has_value();
+  return TakePgm(pgm, image, errors);
 }
 
 // Rasterised without anti-aliasing, so that a pixel is painted when its centre
@@ -135,10 +143,7 @@ bool Gdi(const std::string& file, int width, int height, const std::string& dir,
            dir, errors)) {
     return false;
   }
-  auto read = ReadPgm(pgm);
-  if (!read) errors += "[unreadable grey picture]";
-  if (read) image = std::move(*read);
-  return read.has_value();
+  return TakePgm(pgm, image, errors);
 }
 
 }  // namespace
