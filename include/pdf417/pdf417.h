@@ -1,0 +1,119 @@
+/* pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT */
+#ifndef PDF417_PDF417_H
+#define PDF417_PDF417_H
+
+/* The reentrant C API: options by name, symbols as immutable handles, pictures
+   in memory or in files, and errors that say why. Nothing is process-wide:
+   any number of threads may encode with their own (or a shared, unchanging)
+   options object, and write the same symbol at once.
+
+   Every int result is PDF417_OK (0) or one of the codes below. A failed call
+   changes nothing: no half-set options, no file, no symbol. */
+
+#include <stddef.h>
+
+#if defined(_WIN32)
+#define PDF417_API
+#else
+#define PDF417_API __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+enum pdf417_error {
+  PDF417_OK = 0,
+  PDF417_ERROR_INVALID_ARGUMENT = 1, /* a null pointer where one is needed, or another bad argument */
+  PDF417_ERROR_UNKNOWN_OPTION = 2,   /* pdf417_options_set: no option of that name */
+  PDF417_ERROR_INVALID_VALUE = 3,    /* pdf417_options_set: a value the option does not take */
+  PDF417_ERROR_DATA_TOO_LONG = 4,    /* the data needs more codewords than one symbol holds */
+  PDF417_ERROR_IMAGE_TOO_SMALL = 5,  /* the symbol is larger than an explicit size */
+  PDF417_ERROR_MODULE_TOO_SMALL = 6, /* a module narrower or a row lower than one pixel */
+  PDF417_ERROR_IMAGE_TOO_LARGE = 7,  /* the picture leaves the format's or the 32-bit range */
+  PDF417_ERROR_CANNOT_WRITE = 8,     /* the file could not be written; the old one stays */
+  PDF417_ERROR_OUT_OF_MEMORY = 9,
+  PDF417_ERROR_UNKNOWN_FORMAT = 10,  /* not bmp, wmf, emf, png or svg */
+  PDF417_ERROR_EMPTY_DATA = 11,      /* no data, and the options do not allow it */
+  PDF417_ERROR_DATA_NOT_ENCODABLE = 12 /* the data has a byte that the chosen compaction cannot carry */
+};
+
+typedef struct pdf417_options pdf417_options; /* opaque */
+typedef struct pdf417_symbol pdf417_symbol;   /* opaque, immutable once made */
+
+/* Options. A new object holds the defaults: ec-level auto, columns auto,
+   min-rows 3, full form, upright, no frame, black on white, size auto with a
+   quiet zone of 2 modules, x-dimension 0.07 cm at 96 dpi, ratio 3,
+   compaction auto. NULL only without memory. */
+PDF417_API pdf417_options* pdf417_options_new(void);
+PDF417_API pdf417_options* pdf417_options_copy(const pdf417_options* options);
+PDF417_API void pdf417_options_free(pdf417_options* options);
+
+/* Sets one option from text, by the command-line tool's long option name
+   without its dashes: ("ec-level", "5"), ("size", "600x300"), ("size", "auto"),
+   ("bar-color", "#102030"), ("compact", "true"). Names and keywords are
+   case-insensitive. An unknown name or a bad value leaves the options as
+   they were. */
+PDF417_API int pdf417_options_set(pdf417_options* options, const char* name, const char* value);
+
+/* Encodes `size` bytes of `data` (any values, zero bytes included; data may
+   be NULL when size is 0) into a new symbol, laid out for its picture. */
+PDF417_API int pdf417_encode(const pdf417_options* options, const void* data, size_t size,
+                             pdf417_symbol** symbol);
+PDF417_API void pdf417_symbol_free(pdf417_symbol* symbol);
+
+/* Any pointer may be NULL to skip that value. */
+PDF417_API int pdf417_symbol_info(const pdf417_symbol* symbol, int* rows, int* columns,
+                                  int* image_width, int* image_height);
+
+/* Everything known about a symbol, for --info and for bindings. */
+typedef struct pdf417_details {
+  int rows;                 /* rows of the symbol */
+  int columns;              /* data columns between the row indicators */
+  int data_codewords;       /* with the length descriptor, without padding */
+  int pad_codewords;
+  int ec_codewords;
+  int ec_level;             /* 0 ... 8: 2^(level+1) error-correction codewords */
+  int module_width;         /* pixels */
+  int row_height;           /* pixels */
+  int image_width;          /* pixels */
+  int image_height;         /* pixels */
+  int quiet_zone;           /* modules, where the size was worked out; else 0 */
+  int orientation;          /* 0, 90, 180 or 270, counter-clockwise */
+  double dpi;               /* dots per inch */
+  double x_dimension;       /* centimetres asked for; 0 when module-width set pixels */
+  int columns_asked;        /* the columns option, 0 for auto */
+  int macro_index;          /* the symbol's place in a Macro PDF417 sequence, -1 outside one */
+  int macro_count;          /* symbols in that sequence, 0 when not told */
+} pdf417_details;
+
+PDF417_API int pdf417_symbol_details(const pdf417_symbol* symbol, pdf417_details* details);
+
+/* Formats: "bmp", "wmf", "emf", "png", "svg" (case-insensitive). NULL or ""
+   takes the format from the path's extension. Memory and file give the same
+   bytes; a file is written whole under a temporary name and then renamed
+   over the old one. Free memory with pdf417_free. */
+PDF417_API int pdf417_write_file(const pdf417_symbol* symbol, const char* format, const char* path);
+PDF417_API int pdf417_write_memory(const pdf417_symbol* symbol, const char* format,
+                                   unsigned char** data, size_t* size);
+
+/* The picture as one bit per pixel, top row first, each row
+   (image_width + 7) / 8 bytes, the leftmost pixel in the most significant
+   bit, 1 for a pixel in the bar colour and 0 for the background. Free with
+   pdf417_free. */
+PDF417_API int pdf417_write_pixels(const pdf417_symbol* symbol, unsigned char** pixels,
+                                   size_t* size, int* row_bytes);
+
+PDF417_API void pdf417_free(void* data);
+
+/* One line for each code; "unknown error" for any other value. */
+PDF417_API const char* pdf417_error_text(int code);
+/* The calling thread's last failure in words, with its particulars; "" when
+   none. Valid until the thread's next call into the library. */
+PDF417_API const char* pdf417_last_error(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* PDF417_PDF417_H */
