@@ -1,0 +1,52 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "encoder/symbol_codewords.h"
+
+namespace pdf417 {
+
+// The encoder behind the C API: any compaction, the standard's numbering of
+// error-correction levels, automatic columns and level. The ten exports keep
+// EncodeMessage (byte compaction, level t + 1, the column write-back).
+
+enum class Compaction { kAuto, kText, kNumeric, kByte };
+
+// The Macro PDF417 control block of one symbol of a sequence.
+struct MacroControl {
+  int segmentIndex = 0;        // 0 ... 99998
+  std::string fileId;          // digits, three to a codeword (000 ... 899 each)
+  int segmentCount = 0;        // written as the optional field when > 0
+  std::string fileName;        // written as the optional field when not empty
+  bool last = false;           // the last symbol carries the terminator 922
+};
+
+struct EncodeRequest {
+  std::span<const std::uint8_t> data;
+  Compaction compaction = Compaction::kAuto;
+  int ecLevel = -1;             // 0 ... 8 (2^(level+1) codewords), -1 for the recommended one
+  int columns = 0;              // 1 ... 30 to start the search from, 0 to choose
+  int minimumRows = 3;          // 3 ... 90
+  double rowHeightModules = 3;  // row height in modules, for choosing the columns
+  const MacroControl* macro = nullptr;
+};
+
+enum class EncodeStatus { kOk, kTooLong, kNotEncodable };
+
+struct EncodeResult {
+  EncodeStatus status = EncodeStatus::kOk;
+  std::size_t badOffset = 0;  // kNotEncodable: the first byte the compaction cannot carry
+  int dataCodewords = 0;      // needed, with the length descriptor; also when too long
+  int ecLevel = 0;            // the level chosen or asked for
+  int maxDataCodewords = 0;   // the most that fit one symbol at that level
+};
+
+// Fills `symbol` (codewords, columns, rows) when the status is kOk; leaves it
+// as it was otherwise.
+EncodeResult EncodeData(const EncodeRequest& request, SymbolCodewords& symbol);
+
+}  // namespace pdf417
