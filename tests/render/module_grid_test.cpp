@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {"81111113", "31111136", "21514112", "21514112", "11"}},
         GoldenRow{"compactRow2", 3, 2, 0, true, {0, 0, 0, 0, 928, 928}, 2,
                   {"81111113", WidthsOf(kClusterPatterns[2][1]), "33611111", "33611111", "11"}}),
-    [](const ::testing::TestParamInfo<GoldenRow>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GoldenRow>& row) { return std::string(row.param.name); });
 
 TEST(ModuleGrid, WidestSymbolFillsItsWords) {
   std::vector<std::uint16_t> codewords(30 * 30, 0);

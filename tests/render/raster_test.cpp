@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         RasterCase{"compact", 0, 200, 80, 1, 3, 0, false, true, 9, 3, true},
         RasterCase{"manyRowsTurned", 3, 400, 300, 1, 3, 0, false, true, 90, 4},
         RasterCase{"widestUpsideDown", 2, 700, 20, 1, 2, 0, false, true, 6, 30}),
-    [](const ::testing::TestParamInfo<RasterCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RasterCase>& row) { return std::string(row.param.name); });
 
 TEST(RasterizeSymbol, FreshZeroedRowsNeedNoBackgroundOfZero) {
   SymbolCodewords symbol;
