@@ -70,7 +70,13 @@ void ExpandRow(const std::uint64_t* cells, int cellCount, std::int64_t x0, std::
     int b = x0 < 0 ? static_cast<int>(std::min<std::int64_t>(-x0 / bytePixels, byteCount)) : 0;
     std::int64_t x = x0 + b * bytePixels;
     const std::array<std::uint64_t, 256>& table = kExpand[static_cast<std::size_t>(cellWidth - 1)];
-    auto cellByte = [cells](int at) { return static_cast<std::size_t>(cells[at / 8] >> (56 - 8 * (at % 8)) & 0xFF); };
+    // The cells as bytes in reading order: a word's most significant byte first.
+    std::array<std::uint8_t, 8 * ModuleGrid::kWordsPerRow> bytes;
+    for (int i = 0; i < (byteCount + 7) / 8; ++i) {
+      const std::uint64_t word = __builtin_bswap64(cells[i]);
+      std::memcpy(&bytes[static_cast<std::size_t>(8 * i)], &word, 8);
+    }
+    auto cellByte = [&bytes](int at) { return bytes[static_cast<std::size_t>(at)]; };
     if (x < 0 && b < byteCount) {
       const int keep = static_cast<int>(bytePixels + x);
       LineWriter out(line, 0);
@@ -80,8 +86,17 @@ void ExpandRow(const std::uint64_t* cells, int cellCount, std::int64_t x0, std::
       }
       out.Finish();
     } else if (b < byteCount && x < end) {
+      // As many bytes of cells as fill a word go out at once: four of cells
+      // two pixels wide, eight of one pixel.
+      const int group = static_cast<int>(64 / bytePixels);
+      const int groupBits = static_cast<int>(group * bytePixels);
+      const int shift = static_cast<int>(bytePixels) % 64;
       LineWriter out(line, x);
-      for (; b < byteCount && x < end; ++b, x += bytePixels) out.Put(table[cellByte(b)], static_cast<int>(bytePixels));
+      for (; b < byteCount && x < end; b += group, x += groupBits) {
+        std::uint64_t bits = table[cellByte(b)];
+        for (int j = 1; j < group; ++j) bits = bits << shift | (b + j < byteCount ? table[cellByte(b + j)] : 0);
+        out.Put(bits, groupBits);
+      }
       out.Finish();
     }
   } else {
