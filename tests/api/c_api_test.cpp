@@ -171,8 +171,16 @@ const Failure kFailures[] = {
      [](const TempDir&) { return EncodeWith({{"ec-level", "8"}}, std::string(500, 'x')); },
      "419 data codewords needed, 416 at most at error-correction level 8"},
     {"data_past_any_symbol", PDF417_ERROR_DATA_TOO_LONG,
-     [](const TempDir&) { return EncodeWith({}, std::string(5000, '1')); },
-     "5,000 bytes of data; no symbol holds more than 2,710"},
+     [](const TempDir&) { return EncodeWith({{"ec-level", "0"}}, std::string(PDF417_MAX_DATA + 1, '1')); },
+     "2,711 bytes of data; no symbol holds more than 2,710"},
+    // Not read at all: a size past the largest with no memory behind it.
+    {"data_not_read_past_any_symbol", PDF417_ERROR_DATA_TOO_LONG,
+     [](const TempDir&) {
+       OptionsPtr options(pdf417_options_new());
+       pdf417_symbol* symbol = nullptr;
+       return pdf417_encode(options.get(), "x", std::size_t{1} << 40, &symbol);
+     },
+     "1,099,511,627,776 bytes of data; no symbol holds more than 2,710"},
     {"data_too_long_for_the_rows", PDF417_ERROR_DATA_TOO_LONG,
      [](const TempDir&) { return EncodeWith({{"columns", "30"}, {"min-rows", "90"}}, "x"); },
      "min-rows 90 makes more than the 928 codewords a symbol holds"},
