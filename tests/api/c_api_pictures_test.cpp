@@ -298,7 +298,7 @@ TEST(CApiColours, MetafilesFillWithBothColours) {
 }
 
 // The PNG's own chunks: one bit a pixel with a palette of the two colours
-// (background first, as its bit is 0), and the resolution in pixels a metre.
+// (bar colour first, as in the BMP), and the resolution in pixels a metre.
 TEST(CApiPng, HeaderPaletteAndResolution) {
   std::unique_ptr<pdf417_options, OptionsDeleter> options(pdf417_options_new());
   pdf417_options_set(options.get(), "dpi", "300");
@@ -326,7 +326,7 @@ TEST(CApiPng, HeaderPaletteAndResolution) {
   ASSERT_TRUE(chunks.count("IHDR") && chunks.count("PLTE") && chunks.count("pHYs") && chunks.count("IEND"));
   EXPECT_EQ(chunks["IHDR"][8], 1) << "bit depth";
   EXPECT_EQ(chunks["IHDR"][9], 3) << "colour type: palette";
-  EXPECT_EQ(chunks["PLTE"], (Bytes{0xFF, 0xFF, 0xFF, 0x10, 0x20, 0x30}));
+  EXPECT_EQ(chunks["PLTE"], (Bytes{0x10, 0x20, 0x30, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(u32(&chunks["pHYs"][0]), 11811u);  // 300 dpi
   EXPECT_EQ(u32(&chunks["pHYs"][4]), 11811u);
   EXPECT_EQ(chunks["pHYs"][8], 1) << "unit: the metre";
