@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The helper answers after one round trip or two to the server.
+// The helper is ready after a few round trips to the server.
 constexpr auto kAnswerTimeout = std::chrono::seconds(5);
 constexpr char kHelperName[] = "pdf417-clipboard";
 
@@ -206,17 +207,28 @@ bool SendPicture(int fd, platform::Bytes picture, Clock::time_point deadline) {
          WriteAll(fd, picture.data(), picture.size(), deadline);
 }
 
-bool ReadAnswer(int fd, Clock::time_point deadline) {
+// The helper's next byte; 0 on end of file or when the deadline passes. No
+// deadline waits until the helper answers or exits.
+std::uint8_t ReadAnswer(int fd, std::optional<Clock::time_point> deadline) {
   while (true) {
     pollfd wait{fd, POLLIN, 0};
-    const int ready = poll(&wait, 1, MillisecondsLeft(deadline));
+    const int ready = poll(&wait, 1, deadline ? MillisecondsLeft(*deadline) : -1);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
+    if (ready <= 0) return 0;
     std::uint8_t answer = 0;
     const ssize_t got = read(fd, &answer, 1);
     if (got < 0 && errno == EINTR) continue;
-    return got == 1 && answer == kClipboardOwner;
+    return got == 1 ? answer : 0;
   }
+}
+
+bool SendTake(int fd) {
+  SigpipeBlocked quiet;
+  const std::uint8_t take = kClipboardTake;
+  ssize_t written;
+  do written = write(fd, &take, 1);
+  while (written < 0 && errno == EINTR);
+  return written == 1;
 }
 
 // The process spawned forks the one that stays and exits at once; one that
@@ -253,10 +265,16 @@ bool OfferOnClipboard(platform::Bytes enhancedMetafile) {
   pictureRead.Close();
   answerWrite.Close();
   if (pid < 0) return false;
-  bool owner = SendPicture(pictureWrite.get(), enhancedMetafile, deadline);
-  pictureWrite.Close();  // the end of file the helper waits for
-  owner = owner && ReadAnswer(answerRead.get(), deadline);
-  answerRead.Close();  // a late answer now fails, and the helper leaves
+  // Until the helper is ready the wait is bounded; giving up closes both
+  // pipes, and a helper that was about to take the selection leaves instead.
+  const bool ready = SendPicture(pictureWrite.get(), enhancedMetafile, deadline) &&
+                     ReadAnswer(answerRead.get(), deadline) == kClipboardReady;
+  // Once told to take it, the helper may own the selection at any moment, so
+  // only its answer (or its end) can say which way it went.
+  const bool owner = ready && SendTake(pictureWrite.get()) &&
+                     ReadAnswer(answerRead.get(), std::nullopt) == kClipboardOwner;
+  pictureWrite.Close();
+  answerRead.Close();
   Reap(pid);
   return owner;
 }
