@@ -107,6 +107,10 @@ bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::stri
   if (target.find_last_of("\\/:") == target.size() - 1) {
     return win32::Fail(reason, "'" + target + "' names a folder, not a file");
   }
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return win32::Fail(reason, "'" + target + "' is a folder");
+  }
   const std::string temporary = win32::TemporaryName(target);
   // Share mode 0: nobody reads the file while it is being written.
   HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
