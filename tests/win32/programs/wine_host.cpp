@@ -285,6 +285,8 @@ bool Whole(const std::vector<std::uint8_t>& bytes) {
 // Reads as a viewer would: opened for reading, shared for reading only, so
 // that a rename over the file must wait until it is closed again.
 void ReadMany(const std::string& path, int count) {
+  // From the first save on: the writers may start later than the reader.
+  for (int wait = 0; wait < 30000 && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait) Sleep(1);
   int whole = 0, unopened = 0, torn = 0;
   for (int i = 0; i < count; ++i) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
