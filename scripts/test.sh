@@ -14,6 +14,11 @@ cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 
+# The tests of threads (label tsan) under ThreadSanitizer: only what they need is built.
+cmake --preset tsan
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
+
 # A minute of fuzzing per target, where clang is there to build the fuzzers.
 if command -v clang++ >/dev/null; then
   PDF417_FUZZ_BUILD_JOBS=$jobs bash fuzz/run.sh "${PDF417_FUZZ_SECONDS:-60}"
