@@ -427,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Folder& folder) { UseProgram(folder, "exec sleep 60"); }},
         FailureCase{"HelperAnswersNo",
                     [](const Folder& folder) {
-                      UseProgram(folder, "cat >/dev/null; printf N");
+                      UseProgram(folder, "head -c 8 >/dev/null; printf N");
                     }}),
     [](const auto& row) { return std::string(row.param.name); });
 
