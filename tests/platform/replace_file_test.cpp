@@ -142,6 +142,14 @@ const TargetCase kTargets[] = {
        EXPECT_TRUE(S_ISCHR(info.st_mode));
        EXPECT_EQ(info.st_rdev, makedev(1, 3));
      }},
+    {"FullDeviceFailsAndStays", true,
+     [](const TempDir& dir) {
+       if (mknod(dir.File("full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) {
+         GTEST_SKIP() << "no device nodes here: " << std::strerror(errno);
+       }
+     },
+     "full", false,
+     [](const TempDir& dir) { EXPECT_TRUE(S_ISCHR(Lstat(dir.File("full")).st_mode)); }},
     {"FifoWithoutReaderFailsAtOnce", false,
      [](const TempDir& dir) { ASSERT_EQ(mkfifo(dir.File("fifo").c_str(), 0600), 0); }, "fifo", false,
      [](const TempDir& dir) { EXPECT_TRUE(S_ISFIFO(Lstat(dir.File("fifo")).st_mode)); }},
@@ -264,6 +272,27 @@ TEST(ReplaceFile, FifoWithAReaderGetsTheBytes) {
   drain.join();
   close(reader);
   EXPECT_TRUE(got == big);
+  EXPECT_TRUE(S_ISFIFO(Lstat(fifo).st_mode));
+}
+
+// A reader that leaves half-way: the call fails, and the host lives on.
+TEST(ReplaceFile, FifoWhoseReaderLeavesFailsWithoutKillingTheHost) {
+  TempDir dir;
+  const std::string fifo = dir.File("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  std::thread leave([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::uint8_t buffer[4096];
+    EXPECT_GT(read(reader, buffer, sizeof buffer), 0);
+    close(reader);
+  });
+  const std::vector<std::uint8_t> big(1 << 20, 0x5A);
+  std::string reason;
+  EXPECT_FALSE(platform::ReplaceFile(fifo.c_str(), {big}, &reason));
+  leave.join();
+  EXPECT_NE(reason.find("Broken pipe"), std::string::npos) << reason;
   EXPECT_TRUE(S_ISFIFO(Lstat(fifo).st_mode));
 }
 

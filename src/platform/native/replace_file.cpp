@@ -25,6 +25,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/native/sigpipe_blocked.h"
 #include "platform/platform.h"
 
 namespace pdf417::platform {
@@ -202,6 +203,7 @@ bool WriteDirectly(const std::string& path, std::initializer_list<Bytes> parts, 
     return fail("cannot open " + Quoted(path), errno);
   }
   int error = 0;
+  const native::SigpipeBlocked quiet;  // a FIFO's reader may leave half-way
   if (!WriteAll(fd.get(), parts, error)) return fail("cannot write to " + Quoted(path), error);
   if (!fd.Close()) return fail("cannot write to " + Quoted(path), errno);
   return true;
