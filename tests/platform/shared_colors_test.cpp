@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -337,6 +338,50 @@ TEST(SharedColorTruncation, CrashesNoProcessAndSharingResumes) {
     EXPECT_EQ(report.last.background, kPresetBackground);
     EXPECT_EQ(report.last.bar, kPresetBar);
   }
+}
+
+// A host that closes a descriptor it does not know of, whose number its next
+// file then gets: the colours must go to the object, never into that file.
+TEST(SharedColorDescriptor, ClosedByTheHostIsNeitherWrittenNorLost) {
+  const std::string name = "/pdf417-test-" + std::to_string(getpid()) + "-closed";
+  shm_unlink(name.c_str());
+  char scratch[] = "/tmp/pdf417-colors-scratch-XXXXXX";
+  const int made = mkstemp(scratch);
+  ASSERT_GE(made, 0);
+  close(made);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pdf417::native::UseSharedColorObject(name.c_str());
+    pdf417::platform::LoadSharedColors();
+    // The object's descriptor, found as the host would find it.
+    int object = -1;
+    for (int fd = 3; fd < 1024 && object < 0; ++fd) {
+      char link[64], target[256] = {};
+      std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+      if (readlink(link, target, sizeof target - 1) > 0 && std::strstr(target, name.c_str() + 1)) object = fd;
+    }
+    if (object < 0) _exit(2);
+    close(object);
+    const int file = open(scratch, O_RDWR);
+    if (file != object) _exit(3);  // the number did not go to the file
+    pdf417::platform::StoreBarColor(kStoredBar);
+    _exit(pdf417::platform::LoadSharedColors().barColor == kStoredBar ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "2: no descriptor, 3: number not reused, 4: colour lost";
+  struct stat info {};
+  ASSERT_EQ(stat(scratch, &info), 0);
+  EXPECT_EQ(info.st_size, 0) << "the host's file was written";
+  unlink(scratch);
+  const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+  ASSERT_GE(fd, 0);
+  std::uint32_t pair[2] = {};
+  EXPECT_EQ(pread(fd, pair, sizeof pair, 0), static_cast<ssize_t>(sizeof pair));
+  close(fd);
+  shm_unlink(name.c_str());
+  EXPECT_EQ(pair[1], kStoredBar);
 }
 
 }  // namespace

@@ -6,10 +6,10 @@
 // The object is read and written with pread and pwrite, never mapped: its
 // user can truncate it at any moment, and a mapping of a truncated object
 // kills the host with SIGBUS on its next touch, whereas a short read is only
-// a short read. It is also opened afresh by every call, which costs a few
-// microseconds against a render's milliseconds, so that a host that closes
-// descriptors it does not know of, or an object removed and made again, is
-// followed without ado.
+// a short read. Its descriptor is kept, but checked with fstat before every
+// use: a host may close descriptors it does not know of, and the number may
+// then name a file of the host's, which must never be written; and an object
+// removed, emptied or resized is opened afresh.
 //
 // A new object is empty until someone fills it. Whoever opens an empty one,
 // its creator or a process that came a moment later, fills it with white and
@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "platform/platform.h"
@@ -53,62 +54,79 @@ std::atomic<bool> objectChosen{false};
 std::atomic<std::uint32_t> localBackground{kWhite};
 std::atomic<std::uint32_t> localBar{kBlack};
 
-class Object {
- public:
-  // The user's object, made when missing. Not usable when another user owns
-  // it, when others may open it, or when it has a size other than empty (being
-  // made, or emptied by its user) or the pair's.
-  Object() {
-    objectChosen.store(true, std::memory_order_relaxed);
-    fd_ = shm_open(ObjectName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) return;
-    struct stat info {};
-    const bool ours = fstat(fd_, &info) == 0 && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
-    if (!ours || (info.st_size != kObjectSize && (info.st_size != 0 || !Fill()))) Close();
-  }
-  Object(const Object&) = delete;
-  Object& operator=(const Object&) = delete;
-  ~Object() { Close(); }
+bool Ours(const struct stat& info) { return info.st_uid == geteuid() && (info.st_mode & 077) == 0; }
 
-  bool Read(std::uint32_t (&pair)[2]) const {
-    return fd_ >= 0 && pread(fd_, pair, sizeof pair, 0) == static_cast<ssize_t>(sizeof pair);
+// White and black into an empty object, unless another process has filled
+// it first; false when it is neither empty nor the pair's size by then.
+bool Fill(int fd) {
+  int tries = 0;
+  while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (++tries == kLockTries) return false;
+    const timespec pause{0, kLockPauseNanoseconds};
+    nanosleep(&pause, nullptr);
   }
-  bool Write(off_t offset, std::uint32_t color) const {
-    return fd_ >= 0 && pwrite(fd_, &color, sizeof color, offset) == static_cast<ssize_t>(sizeof color);
+  struct stat info {};
+  bool filled = fstat(fd, &info) == 0 && info.st_size == kObjectSize;
+  if (!filled && info.st_size == 0) {
+    const std::uint32_t pair[2] = {kWhite, kBlack};
+    filled = pwrite(fd, pair, sizeof pair, 0) == static_cast<ssize_t>(sizeof pair);
   }
+  flock(fd, LOCK_UN);
+  return filled;
+}
+
+// The descriptor of the user's object, made when missing; -1 when it cannot
+// be used: another user owns it, others may open it, or its size is neither
+// empty (being made, or emptied by its user) nor the pair's.
+class SharedObject {
+ public:
+  // Callers hold `mutex`.
+  int Descriptor() {
+    objectChosen.store(true, std::memory_order_relaxed);
+    if (fd_ >= 0) {
+      struct stat info {};
+      const bool same = fstat(fd_, &info) == 0 && info.st_dev == device_ && info.st_ino == inode_;
+      if (same && info.st_nlink > 0 && info.st_size == kObjectSize && Ours(info)) return fd_;
+      if (same) close(fd_);  // else the number is no longer ours to close
+      fd_ = -1;
+    }
+    const int fd = shm_open(ObjectName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    struct stat info {};
+    const bool usable = fstat(fd, &info) == 0 && Ours(info) &&
+                        (info.st_size == kObjectSize || (info.st_size == 0 && Fill(fd)));
+    if (!usable) {
+      close(fd);
+      return -1;
+    }
+    fd_ = fd;
+    device_ = info.st_dev;
+    inode_ = info.st_ino;
+    return fd_;
+  }
+
+  std::mutex mutex;
 
  private:
-  void Close() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
-  // White and black into an empty object, unless another process has filled
-  // it first; false when it is neither empty nor the pair's size by then.
-  bool Fill() {
-    int tries = 0;
-    while (flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if (++tries == kLockTries) return false;
-      const timespec pause{0, kLockPauseNanoseconds};
-      nanosleep(&pause, nullptr);
-    }
-    struct stat info {};
-    bool filled = fstat(fd_, &info) == 0 && info.st_size == kObjectSize;
-    if (!filled && info.st_size == 0) {
-      const std::uint32_t pair[2] = {kWhite, kBlack};
-      filled = pwrite(fd_, pair, sizeof pair, 0) == static_cast<ssize_t>(sizeof pair);
-    }
-    flock(fd_, LOCK_UN);
-    return filled;
-  }
-
   int fd_ = -1;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
+
+SharedObject& Shared() {
+  static SharedObject object;
+  return object;
+}
 
 void Store(off_t offset, std::atomic<std::uint32_t>& local, ColorRef color) {
   local.store(color, std::memory_order_relaxed);
-  const Object object;
-  object.Write(offset, color);
+  SharedObject& shared = Shared();
+  const std::lock_guard<std::mutex> hold(shared.mutex);
+  const int fd = shared.Descriptor();
+  if (fd < 0) return;
+  // A short write garbles a colour at worst; this process keeps its own copy.
+  const ssize_t written = pwrite(fd, &color, sizeof color, offset);
+  static_cast<void>(written);
 }
 
 }  // namespace
@@ -124,8 +142,10 @@ namespace pdf417::platform {
 Colors LoadSharedColors() {
   using namespace native;
   std::uint32_t pair[2];
-  const Object object;
-  if (object.Read(pair)) {
+  SharedObject& shared = Shared();
+  const std::lock_guard<std::mutex> hold(shared.mutex);
+  const int fd = shared.Descriptor();
+  if (fd >= 0 && pread(fd, pair, sizeof pair, 0) == static_cast<ssize_t>(sizeof pair)) {
     localBackground.store(pair[0], std::memory_order_relaxed);
     localBar.store(pair[1], std::memory_order_relaxed);
     return {pair[0], pair[1]};
