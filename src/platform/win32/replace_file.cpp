@@ -91,6 +91,9 @@ DWORD MoveOver(const std::string& temporary, const char* path) {
     if (MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) return ERROR_SUCCESS;
     const DWORD error = GetLastError();
     if (!MayPass(error) || attempt == kMoveTries) return error;
+    // A read-only file refuses the move for good, not for a moment.
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return error;
     Sleep(pause);
     if (pause < kLongestPauseMilliseconds) pause *= 2;
   }
