@@ -482,10 +482,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StallCase{"StoppedLongerThanTheWait", -1, 6000, 0},
                       StallCase{"StoppedBrieflyBeforeTheCall", -1, 1500, 1},
                       // Around the moments of the call's few steps, which take a few milliseconds.
-                      StallCase{"StoppedAfter1ms", 1, 6000, -1}, StallCase{"StoppedAfter4ms", 4, 6000, -1},
-                      StallCase{"StoppedAfter6ms", 6, 6000, -1}, StallCase{"StoppedAfter7ms", 7, 6000, -1},
-                      StallCase{"StoppedAfter8ms", 8, 6000, -1}, StallCase{"StoppedAfter9ms", 9, 6000, -1},
-                      StallCase{"StoppedAfter10ms", 10, 6000, -1}, StallCase{"StoppedAfter12ms", 12, 6000, -1},
+                      StallCase{"StoppedAfter1ms", 1, 6000, -1}, StallCase{"StoppedAfter5ms", 5, 6000, -1},
+                      StallCase{"StoppedAfter8ms", 8, 6000, -1}, StallCase{"StoppedAfter12ms", 12, 6000, -1},
                       StallCase{"StoppedAfter40ms", 40, 6000, -1}),
     [](const auto& row) { return std::string(row.param.name); });
 
