@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,6 +20,26 @@
 
 #include "platform/platform.h"
 #include "support/decode.h"
+
+// A file system without unnamed files, for the cases that ask for one: this
+// program's openat stands in front of the C library's and refuses O_TMPFILE
+// while the flag is up, as such a file system does.
+std::atomic<bool> refuseUnnamedFiles{false};
+
+extern "C" int openat(int folder, const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list arguments;
+    va_start(arguments, flags);
+    mode = va_arg(arguments, mode_t);
+    va_end(arguments);
+  }
+  if (refuseUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+    errno = EOPNOTSUPP;
+    return -1;
+  }
+  return static_cast<int>(syscall(SYS_openat, folder, path, flags, mode));
+}
 
 namespace pdf417 {
 namespace {
@@ -247,6 +270,27 @@ std::vector<TargetCase> TargetCases() {
 
 INSTANTIATE_TEST_SUITE_P(Targets, ReplaceFileTarget, ::testing::ValuesIn(TargetCases()),
                          [](const auto& row) { return std::string(row.param.name); });
+
+// Where the file system has no unnamed files the new file is named from the
+// start, with the same short name, and all else holds: the old file's mode,
+// the longest name, nothing left behind.
+TEST(ReplaceFile, WithoutUnnamedFilesNamesTheTemporaryAtOnce) {
+  TempDir dir;
+  const std::string longest = dir.File(std::string(255, 'n'));
+  testing::WriteFileBytes(longest, kOld);
+  ASSERT_EQ(chmod(longest.c_str(), 0600), 0);
+  refuseUnnamedFiles = true;
+  std::string reason;
+  const bool written = platform::ReplaceFile(longest.c_str(), {kNew}, &reason);
+  const bool newFile = platform::ReplaceFile(dir.File("fresh").c_str(), {kNew}, &reason);
+  refuseUnnamedFiles = false;
+  EXPECT_TRUE(written) << reason;
+  EXPECT_TRUE(newFile) << reason;
+  EXPECT_EQ(ReadFileBytes(longest), kNew);
+  EXPECT_EQ(Lstat(longest).st_mode & 07777, 0600u);
+  EXPECT_EQ(ReadFileBytes(dir.File("fresh")), kNew);
+  EXPECT_EQ(Temporaries(dir.path()), 0);
+}
 
 // With a reader the bytes go into the FIFO itself, which stays a FIFO.
 TEST(ReplaceFile, FifoWithAReaderGetsTheBytes) {
