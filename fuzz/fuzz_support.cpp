@@ -69,7 +69,7 @@ std::optional<std::string> LeftoverTemporary() {
   std::error_code ignored;
   for (const auto& entry : fs::recursive_directory_iterator(ScratchFolder(), ignored)) {
     const std::string name = entry.path().filename().string();
-    // The writer's temporaries are hidden: ".<name>.<pid>.<n>.tmp".
+    // The writer's temporaries are hidden: ".pdf417-<pid>-<n>.tmp".
     if (name.starts_with(".") && name.ends_with(".tmp")) return entry.path().string();
   }
   return std::nullopt;

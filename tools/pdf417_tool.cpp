@@ -151,8 +151,9 @@ int pdf417::RunTool(int argc, char** argv, std::istream& input, std::ostream& ou
     return Fail("unknown format '" + format + "': use bmp, wmf or emf");
   }
   if (!written) {
-    return Fail("cannot write " + outputPath +
-                " (the folder is missing or not writable, or the image is too large)");
+    const std::string& why = pdf417::platform::LastReplaceFileFailure();
+    if (!why.empty()) return Fail("cannot write " + outputPath + ": " + why);
+    return Fail("cannot write " + outputPath + " (the image is too large)");
   }
   if (info) {
     const auto& symbol = records->codewords;

@@ -2,6 +2,7 @@
 // The ten exports: the process-wide records live here and nowhere else.
 #include "pdf417.h"
 
+#include "api/exports_lock.h"
 #include "api/settings.h"
 #include "output/output_records.h"
 #include "platform/platform.h"
@@ -18,45 +19,57 @@ using namespace pdf417;
 extern "C" {
 
 uint8_t PDF417_CALL PDF417CopyToClipboard(void) {
+  const ExportsLock lock;
   return CopyToClipboard(records, platform::LoadSharedColors()) ? 1 : 0;
 }
 
 uint8_t PDF417_CALL PDF417SaveAsWMF(const char* fileName) {
+  const ExportsLock lock;
   return SaveAsWmf(records, platform::LoadSharedColors(), platform::ScreenResolution(), fileName) ? 1 : 0;
 }
 
 uint8_t PDF417_CALL PDF417SaveAsBMP(const char* fileName) {
+  const ExportsLock lock;
   return SaveAsBmp(records, platform::LoadSharedColors(), platform::ScreenResolution(), fileName) ? 1 : 0;
 }
 
 void PDF417_CALL PDF417SetInfo1(int32_t errorCorrection, double xDimension, double ratio,
                                 uint8_t compact) {
+  const ExportsLock lock;
   SetInfo1(records.settings, errorCorrection, xDimension, ratio, compact);
 }
 
 void PDF417_CALL PDF417SetInfo2(int32_t minimumRows, int32_t columns, int32_t orientation,
                                 int32_t frameStyle) {
+  const ExportsLock lock;
   SetInfo2(records.settings, minimumRows, columns, orientation, frameStyle);
 }
 
 void PDF417_CALL PDF417SetBackColor(int32_t red, int32_t green, int32_t blue) {
+  const ExportsLock lock;
   platform::StoreBackgroundColor(ValidatedColor(red, green, blue));
 }
 
 void PDF417_CALL PDF417SetBarColor(int32_t red, int32_t green, int32_t blue) {
+  const ExportsLock lock;
   platform::StoreBarColor(ValidatedColor(red, green, blue));
 }
 
 void PDF417_CALL PDF417SetDefault(void) {
+  const ExportsLock lock;
   Colors colors;
   SetDefault(records.settings, records.codewords, colors);
   platform::StoreBackgroundColor(colors.backgroundColor);
   platform::StoreBarColor(colors.barColor);
 }
 
-void PDF417_CALL PDF417SetMessage(const char* text) { SetMessage(records.settings, text); }
+void PDF417_CALL PDF417SetMessage(const char* text) {
+  const ExportsLock lock;
+  SetMessage(records.settings, text);
+}
 
 void PDF417_CALL PDF417SetSize(int32_t width, int32_t height) {
+  const ExportsLock lock;
   SetSize(records.settings, width, height);
 }
 

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "base/symbol_settings.h"
 #include "render/module_grid.h"
@@ -87,8 +88,16 @@ std::unique_ptr<MetafileTarget> CreateEnhancedMetafileRecording(std::int32_t wid
                                                                 std::int32_t resolution);
 
 // Writes the parts, one after another, as the file `path`: first completely
-// under a temporary name in the same folder, then renamed over the old file.
-// False on any failure, and the old file, if any, stays as it was.
-bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts);
+// under a temporary name in the same folder, then renamed over the old file,
+// whose mode (and owner and group, where the caller may set them) the new one
+// keeps. A symbolic link is followed to the file it names, except another
+// user's link in a sticky folder that anyone may write to; a device or a FIFO
+// is written into directly. False on any failure, and the old file, if any,
+// stays as it was; `reason`, when given, then says why in a sentence.
+bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::string* reason = nullptr);
+
+// Why this thread's last ReplaceFile failed; empty after one that succeeded.
+// For callers that reach it only through an output call.
+const std::string& LastReplaceFileFailure();
 
 }  // namespace pdf417::platform

@@ -197,6 +197,7 @@ class VirtualDisplay {
   }
 
   const std::string& name() const { return name_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -427,8 +428,64 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const Folder& folder) { UseProgram(folder, "exec sleep 60"); }},
         FailureCase{"HelperAnswersNo",
                     [](const Folder& folder) {
-                      UseProgram(folder, "cat >/dev/null; printf N");
+                      UseProgram(folder, "head -c 8 >/dev/null; printf N");
                     }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The X server stops (SIGSTOP) before or during a copy and goes on later.
+// Whatever the moment, the result is exact: 0 leaves the client that owned
+// CLIPBOARD before as its owner, also once the server runs again, and 1 means
+// the picture is there.
+struct StallCase {
+  const char* name;
+  int stopAfterMilliseconds;  // from the start of the call; -1: before it
+  int stoppedMilliseconds;
+  int result;  // -1: either, so long as the clipboard agrees
+};
+void PrintTo(const StallCase& row, std::ostream* out) { *out << row.name; }
+
+class ClipboardStallTest : public ClipboardTest, public ::testing::WithParamInterface<StallCase> {};
+
+TEST_P(ClipboardStallTest, ResultSaysWhoOwnsTheClipboard) {
+  const StallCase& row = GetParam();
+  const Picture text = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  ASSERT_EQ(RunProgram({"xclip", "-selection", "clipboard", "-i"}, "earlier", false).status, 0);
+  ASSERT_EQ(Paste("UTF8_STRING"), text);
+
+  const pid_t server = server_.pid();
+  if (row.stopAfterMilliseconds < 0) kill(server, SIGSTOP);
+  std::thread stall([&] {
+    if (row.stopAfterMilliseconds >= 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(row.stopAfterMilliseconds));
+      kill(server, SIGSTOP);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(row.stoppedMilliseconds));
+    kill(server, SIGCONT);
+  });
+  const Picture picture = Noise(5000, 8);
+  const int result = OfferOnClipboard(picture) ? 1 : 0;
+  stall.join();
+  if (row.result >= 0) {
+    EXPECT_EQ(result, row.result);
+  }
+  // Time for a helper that the server held up to do whatever it would.
+  std::this_thread::sleep_for(1500ms);
+  if (result == 1) {
+    EXPECT_EQ(Paste("image/emf"), picture);
+  } else {
+    EXPECT_EQ(Paste("UTF8_STRING"), text) << "the earlier owner lost the clipboard";
+    EXPECT_TRUE(WaitUntil([&] { return HelpersOn(display_).empty(); }, 3s)) << "a helper stayed";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, ClipboardStallTest,
+    ::testing::Values(StallCase{"StoppedLongerThanTheWait", -1, 6000, 0},
+                      StallCase{"StoppedBrieflyBeforeTheCall", -1, 1500, 1},
+                      // Around the moments of the call's few steps, which take a few milliseconds.
+                      StallCase{"StoppedAfter1ms", 1, 6000, -1}, StallCase{"StoppedAfter5ms", 5, 6000, -1},
+                      StallCase{"StoppedAfter8ms", 8, 6000, -1}, StallCase{"StoppedAfter12ms", 12, 6000, -1},
+                      StallCase{"StoppedAfter40ms", 40, 6000, -1}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The clipboard holds exactly the metafile that the EMF path records for

@@ -3,6 +3,7 @@
 // is settled once, at its first colour call, so every case runs in a child of
 // its own, on an object named for the case that the parent prepares and reads.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,8 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/native/shared_colors.h"
 #include "platform/platform.h"
@@ -97,14 +103,17 @@ TEST_P(SharedColorObject, IsUsedOnlyWhenPrivateToItsUserAndOfItsSize) {
   const bool readable = info.st_size >= 8 && pread(fd, now, sizeof now, 0) == static_cast<ssize_t>(sizeof now);
   close(fd);
 
+  if (!object.precreate || object.used) {
+    EXPECT_EQ(info.st_size, 8);
+  }
   if (!object.precreate) {
     EXPECT_EQ(info.st_mode & 0777, 0600u) << "a new object must be its user's alone";
-    EXPECT_EQ(info.st_size, 8);
     EXPECT_EQ(info.st_uid, geteuid());
   }
   if (object.used) {
-    const std::uint32_t background = object.precreate ? kPresetBackground : 0x00FFFFFF;
-    const std::uint32_t bar = object.precreate ? kPresetBar : 0x00000000;
+    const bool preset = object.precreate && object.size == 8;
+    const std::uint32_t background = preset ? kPresetBackground : 0x00FFFFFF;
+    const std::uint32_t bar = preset ? kPresetBar : 0x00000000;
     EXPECT_EQ(seen.background, background);
     EXPECT_EQ(seen.bar, bar);
     ASSERT_TRUE(readable);
@@ -128,10 +137,251 @@ INSTANTIATE_TEST_SUITE_P(
                       ObjectCase{"private_and_of_its_size", true, 0600, 8, false, true},
                       ObjectCase{"readable_by_the_group", true, 0640, 8, false, false},
                       ObjectCase{"writable_by_others", true, 0606, 8, false, false},
-                      ObjectCase{"not_yet_sized", true, 0600, 0, false, false},
+                      // Its maker has not filled it yet, or was killed first: filled white and black.
+                      ObjectCase{"not_yet_filled", true, 0600, 0, false, true},
                       ObjectCase{"too_small", true, 0600, 4, false, false},
                       ObjectCase{"too_large", true, 0600, 4096, false, false},
                       ObjectCase{"owned_by_another_user", true, 0600, 8, true, false}),
     [](const ::testing::TestParamInfo<ObjectCase>& test) { return std::string(test.param.name); });
+
+// Many processes on one object, each a child of the test that runs `work`.
+// A child waits at a barrier, which opens for all at once when the parent
+// closes its pipe, and says it has arrived somewhere with one byte. Each
+// child reports what it saw in one pipe write.
+struct Report {
+  Seen first, last;
+};
+
+struct Child {
+  std::function<void(int)> await;
+  std::function<void()> arrive;
+};
+
+class ManyProcesses {
+ public:
+  static constexpr int kBarriers = 2;
+
+  ManyProcesses(int count, const std::string& name, const std::function<Report(int, const Child&)>& work) {
+    for (auto& barrier : barriers_) EXPECT_EQ(pipe(barrier), 0);
+    EXPECT_EQ(pipe(reports_), 0);
+    EXPECT_EQ(pipe(arrivals_), 0);
+    for (int i = 0; i < count; ++i) {
+      const pid_t child = fork();
+      if (child == 0) {
+        for (auto& barrier : barriers_) close(barrier[1]);
+        close(reports_[0]);
+        close(arrivals_[0]);
+        pdf417::native::UseSharedColorObject(name.c_str());
+        const Child self{[&](int which) {
+                           char byte;
+                           while (read(barriers_[which][0], &byte, 1) > 0) {
+                           }
+                         },
+                         [&] { (void)!write(arrivals_[1], "a", 1); }};
+        const Report report = work(i, self);
+        _exit(write(reports_[1], &report, sizeof report) == sizeof report ? 0 : 1);
+      }
+      children_.push_back(child);
+    }
+    for (auto& barrier : barriers_) close(barrier[0]);
+    close(reports_[1]);
+    close(arrivals_[1]);
+  }
+  ~ManyProcesses() {
+    for (auto& barrier : barriers_) {
+      if (barrier[1] >= 0) close(barrier[1]);
+    }
+    close(reports_[0]);
+    close(arrivals_[0]);
+  }
+
+  void Open(int which) {
+    close(barriers_[which][1]);
+    barriers_[which][1] = -1;
+  }
+
+  // Whether every child has arrived; waits up to `milliseconds` for the next.
+  bool AllArrived(int milliseconds) {
+    pollfd wait{arrivals_[0], POLLIN, 0};
+    if (poll(&wait, 1, milliseconds) == 1) {
+      char byte;
+      arrived_ += read(arrivals_[0], &byte, 1) == 1;
+    }
+    return arrived_ == children_.size();
+  }
+
+  // Every child's report, after each has ended cleanly; a child killed by a
+  // signal (SIGBUS) fails the test.
+  std::vector<Report> Finish() {
+    for (int which = 0; which < kBarriers; ++which) {
+      if (barriers_[which][1] >= 0) Open(which);
+    }
+    std::vector<Report> reports;
+    Report one;
+    while (read(reports_[0], &one, sizeof one) == static_cast<ssize_t>(sizeof one)) reports.push_back(one);
+    for (pid_t child : children_) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << "a child ended " << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "with a failure");
+    }
+    EXPECT_EQ(reports.size(), children_.size());
+    return reports;
+  }
+
+ private:
+  int barriers_[kBarriers][2];
+  int reports_[2];
+  int arrivals_[2];
+  std::size_t arrived_ = 0;
+  std::vector<pid_t> children_;
+};
+
+Seen Load() {
+  const pdf417::Colors colors = pdf417::platform::LoadSharedColors();
+  return {colors.backgroundColor, colors.barColor};
+}
+
+// How the object stands when sixteen processes make their first colour call
+// at one instant.
+struct StartCase {
+  const char* name;
+  bool madeEmpty;  // created and left empty, as by a maker that stopped or died before filling it
+};
+void PrintTo(const StartCase& row, std::ostream* out) { *out << row.name; }
+
+class SharedColorStart : public ::testing::TestWithParam<StartCase> {
+ protected:
+  void SetUp() override {
+    name_ = "/pdf417-test-" + std::to_string(getpid()) + "-start-" + GetParam().name;
+    shm_unlink(name_.c_str());
+  }
+  void TearDown() override { shm_unlink(name_.c_str()); }
+  std::string name_;
+};
+
+TEST_P(SharedColorStart, EveryProcessSharesTheOneObject) {
+  if (GetParam().madeEmpty) {
+    const int fd = shm_open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  constexpr int kProcesses = 16;
+  ManyProcesses processes(kProcesses, name_, [](int, const Child& self) {
+    self.await(0);
+    Report report;
+    report.first = Load();
+    self.arrive();
+    self.await(1);  // the parent writes a pair of its own meanwhile
+    report.last = Load();
+    return report;
+  });
+  processes.Open(0);
+  while (!processes.AllArrived(10000)) {
+  }
+  const int fd = shm_open(name_.c_str(), O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  const std::uint32_t pair[2] = {kPresetBackground, kPresetBar};
+  ASSERT_EQ(pwrite(fd, pair, sizeof pair, 0), static_cast<ssize_t>(sizeof pair));
+  close(fd);
+  processes.Open(1);
+  int white = 0, sharing = 0;
+  for (const Report& report : processes.Finish()) {
+    white += report.first.background == 0x00FFFFFFu && report.first.bar == 0;
+    sharing += report.last.background == kPresetBackground && report.last.bar == kPresetBar;
+  }
+  EXPECT_EQ(white, kProcesses) << "a first call saw something other than white and black";
+  EXPECT_EQ(sharing, kProcesses) << "processes kept colours of their own";
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, SharedColorStart,
+                         ::testing::Values(StartCase{"no_object_yet", false},
+                                           StartCase{"made_but_not_filled", true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The object's user truncates and regrows it while eight processes use it:
+// no process may die of it, and once it holds a pair again all share it.
+TEST(SharedColorTruncation, CrashesNoProcessAndSharingResumes) {
+  const std::string name = "/pdf417-test-" + std::to_string(getpid()) + "-truncated";
+  shm_unlink(name.c_str());
+  const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(fd, 0);
+  const std::uint32_t start[2] = {0x00FFFFFF, 0};
+  ASSERT_EQ(pwrite(fd, start, sizeof start, 0), static_cast<ssize_t>(sizeof start));
+  constexpr int kProcesses = 8;
+  ManyProcesses processes(kProcesses, name, [](int i, const Child& self) {
+    for (int round = 0; round < 2000; ++round) {
+      Load();
+      pdf417::platform::StoreBarColor(static_cast<std::uint32_t>(i));
+      pdf417::platform::StoreBackgroundColor(0x00FFFFFF);
+    }
+    self.arrive();
+    self.await(0);
+    return Report{{}, Load()};
+  });
+  // Until every child is through its loop, so that the two overlap; a child
+  // that died never arrives.
+  const off_t sizes[] = {0, 4, 8, 3, 4096, 0, 8};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (std::size_t round = 0; !processes.AllArrived(0) && std::chrono::steady_clock::now() < deadline;
+       ++round) {
+    ASSERT_EQ(ftruncate(fd, sizes[round % std::size(sizes)]), 0);
+  }
+  ASSERT_EQ(ftruncate(fd, 0), 0);
+  const std::uint32_t pair[2] = {kPresetBackground, kPresetBar};
+  ASSERT_EQ(pwrite(fd, pair, sizeof pair, 0), static_cast<ssize_t>(sizeof pair));
+  close(fd);
+  processes.Open(0);
+  const std::vector<Report> reports = processes.Finish();
+  shm_unlink(name.c_str());
+  for (const Report& report : reports) {
+    EXPECT_EQ(report.last.background, kPresetBackground);
+    EXPECT_EQ(report.last.bar, kPresetBar);
+  }
+}
+
+// A host that closes a descriptor it does not know of, whose number its next
+// file then gets: the colours must go to the object, never into that file.
+TEST(SharedColorDescriptor, ClosedByTheHostIsNeitherWrittenNorLost) {
+  const std::string name = "/pdf417-test-" + std::to_string(getpid()) + "-closed";
+  shm_unlink(name.c_str());
+  char scratch[] = "/tmp/pdf417-colors-scratch-XXXXXX";
+  const int made = mkstemp(scratch);
+  ASSERT_GE(made, 0);
+  close(made);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pdf417::native::UseSharedColorObject(name.c_str());
+    pdf417::platform::LoadSharedColors();
+    // The object's descriptor, found as the host would find it.
+    int object = -1;
+    for (int fd = 3; fd < 1024 && object < 0; ++fd) {
+      char link[64], target[256] = {};
+      std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+      if (readlink(link, target, sizeof target - 1) > 0 && std::strstr(target, name.c_str() + 1)) object = fd;
+    }
+    if (object < 0) _exit(2);
+    close(object);
+    const int file = open(scratch, O_RDWR);
+    if (file != object) _exit(3);  // the number did not go to the file
+    pdf417::platform::StoreBarColor(kStoredBar);
+    _exit(pdf417::platform::LoadSharedColors().barColor == kStoredBar ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "2: no descriptor, 3: number not reused, 4: colour lost";
+  struct stat info {};
+  ASSERT_EQ(stat(scratch, &info), 0);
+  EXPECT_EQ(info.st_size, 0) << "the host's file was written";
+  unlink(scratch);
+  const int fd = shm_open(name.c_str(), O_RDONLY, 0);
+  ASSERT_GE(fd, 0);
+  std::uint32_t pair[2] = {};
+  EXPECT_EQ(pread(fd, pair, sizeof pair, 0), static_cast<ssize_t>(sizeof pair));
+  close(fd);
+  shm_unlink(name.c_str());
+  EXPECT_EQ(pair[1], kStoredBar);
+}
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST(Tool, OptionsReachTheSymbol) {
 TEST(Tool, MistakesAreReported) {
   TempDir dir;
   const std::string out = dir.File("x.bmp");
-  struct Case { const char* name; std::vector<std::string> args; const char* says; };
+  struct Case { const char* name; std::vector<std::string> args; std::string says; };
   const Case cases[] = {
       {"orientation", {"m", "-o", out, "--orientation", "45"}, "orientation"},
       {"colour", {"m", "-o", out, "--bar-color", "red"}, "#RRGGBB"},
@@ -135,6 +135,7 @@ TEST(Tool, MistakesAreReported) {
       {"does not fit", {std::string(1200, 'a'), "-o", out}, "does not fit"},
       {"t = 8 never fits", {"m", "-o", out, "-e", "8"}, "does not fit"},
       {"unwritable output", {"m", "-o", dir.File("missing/x.bmp")}, "cannot write"},
+      {"why it is unwritable", {"m", "-o", dir.File("missing/x.bmp")}, "'" + dir.File("missing") + "': No such file or directory"},
   };
   for (const Case& c : cases) {
     const Outcome run = RunTool(dir, c.args);

@@ -20,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "api/settings.h"
@@ -425,6 +426,54 @@ TEST_P(WineRender, DllMatchesTheNativeBuild) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, WineRender, ::testing::ValuesIn(kRenderCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// Two processes saving to one name at once, with or without a third reading
+// it as viewers do: every save succeeds and no read sees a torn file. The
+// rename meets the other's rename or the reader's open handle now and then,
+// and waits its turn for a moment.
+struct WritersCase {
+  const char* name;
+  const char* format;
+  bool reader;
+};
+void PrintTo(const WritersCase& c, std::ostream* out) { *out << c.name; }
+
+class WineTwoWriters : public ::testing::TestWithParam<WritersCase> {};
+
+TEST_P(WineTwoWriters, EverySaveSucceedsAndEveryReadIsWhole) {
+  const WritersCase& c = GetParam();
+  TempDir dir;
+  const std::string path = WindowsPath(dir.File(std::string("out.") + c.format));
+  constexpr int kSaves = 200;
+  std::vector<std::vector<std::string>> hosts(2, {"default", "msghex=" + Hex("two writers"),
+                                                  "savemany=" + Join({c.format, path, std::to_string(kSaves)})});
+  if (c.reader) hosts.push_back({"readmany=" + Join({path, "3000"})});
+  std::vector<HostRun> runs(hosts.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < hosts.size(); ++i) threads.emplace_back([&, i] { runs[i] = RunHost(hosts[i]); });
+  for (std::thread& thread : threads) thread.join();
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_HOST_RAN(runs[i]);
+    EXPECT_EQ(runs[i]["saved"], std::to_string(kSaves) + " " + std::to_string(kSaves)) << "writer " << i;
+  }
+  if (c.reader) {
+    EXPECT_HOST_RAN(runs[2]);
+    std::istringstream counts(runs[2]["read"]);
+    int whole = -1, unopened = -1, torn = -1;
+    counts >> whole >> unopened >> torn;
+    EXPECT_EQ(torn, 0) << runs[2]["read"];
+    EXPECT_GT(whole, 0) << runs[2]["read"];
+  }
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.insert(entry.path().filename());
+  EXPECT_EQ(left, std::set<std::string>{std::string("out.") + c.format}) << "a temporary was left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, WineTwoWriters,
+                         ::testing::Values(WritersCase{"bmp", "bmp", false}, WritersCase{"wmf", "wmf", false},
+                                           WritersCase{"wmf_while_read", "wmf", true},
+                                           WritersCase{"bmp_while_read", "bmp", true}),
                          [](const auto& row) { return std::string(row.param.name); });
 
 // Failures that only GDI or the Windows file system produce.

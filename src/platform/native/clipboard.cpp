@@ -22,10 +22,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/native/clipboard_protocol.h"
+#include "platform/native/sigpipe_blocked.h"
 
 extern char** environ;
 
@@ -34,7 +36,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The helper answers after one round trip or two to the server.
+// The helper is ready after a few round trips to the server.
 constexpr auto kAnswerTimeout = std::chrono::seconds(5);
 constexpr char kHelperName[] = "pdf417-clipboard";
 
@@ -150,34 +152,6 @@ int MillisecondsLeft(Clock::time_point deadline) {
   return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
-// Writing to a helper that died must fail with EPIPE, not kill the host; a
-// SIGPIPE raised meanwhile is taken back before the host's mask returns.
-class SigpipeBlocked {
- public:
-  SigpipeBlocked() {
-    sigemptyset(&pipe_);
-    sigaddset(&pipe_, SIGPIPE);
-    sigset_t pending;
-    sigpending(&pending);
-    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
-    pthread_sigmask(SIG_BLOCK, &pipe_, &previous_);
-  }
-  SigpipeBlocked(const SigpipeBlocked&) = delete;
-  SigpipeBlocked& operator=(const SigpipeBlocked&) = delete;
-  ~SigpipeBlocked() {
-    sigset_t pending;
-    if (!wasPending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
-      const timespec now{};
-      sigtimedwait(&pipe_, nullptr, &now);
-    }
-    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-  }
-
- private:
-  sigset_t pipe_, previous_;
-  bool wasPending_ = false;
-};
-
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size, Clock::time_point deadline) {
   while (size > 0) {
     const ssize_t written = write(fd, data, size);
@@ -206,17 +180,28 @@ bool SendPicture(int fd, platform::Bytes picture, Clock::time_point deadline) {
          WriteAll(fd, picture.data(), picture.size(), deadline);
 }
 
-bool ReadAnswer(int fd, Clock::time_point deadline) {
+// The helper's next byte; 0 on end of file or when the deadline passes. No
+// deadline waits until the helper answers or exits.
+std::uint8_t ReadAnswer(int fd, std::optional<Clock::time_point> deadline) {
   while (true) {
     pollfd wait{fd, POLLIN, 0};
-    const int ready = poll(&wait, 1, MillisecondsLeft(deadline));
+    const int ready = poll(&wait, 1, deadline ? MillisecondsLeft(*deadline) : -1);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
+    if (ready <= 0) return 0;
     std::uint8_t answer = 0;
     const ssize_t got = read(fd, &answer, 1);
     if (got < 0 && errno == EINTR) continue;
-    return got == 1 && answer == kClipboardOwner;
+    return got == 1 ? answer : 0;
   }
+}
+
+bool SendTake(int fd) {
+  SigpipeBlocked quiet;
+  const std::uint8_t take = kClipboardTake;
+  ssize_t written;
+  do written = write(fd, &take, 1);
+  while (written < 0 && errno == EINTR);
+  return written == 1;
 }
 
 // The process spawned forks the one that stays and exits at once; one that
@@ -253,10 +238,16 @@ bool OfferOnClipboard(platform::Bytes enhancedMetafile) {
   pictureRead.Close();
   answerWrite.Close();
   if (pid < 0) return false;
-  bool owner = SendPicture(pictureWrite.get(), enhancedMetafile, deadline);
-  pictureWrite.Close();  // the end of file the helper waits for
-  owner = owner && ReadAnswer(answerRead.get(), deadline);
-  answerRead.Close();  // a late answer now fails, and the helper leaves
+  // Until the helper is ready the wait is bounded; giving up closes both
+  // pipes, and a helper that was about to take the selection leaves instead.
+  const bool ready = SendPicture(pictureWrite.get(), enhancedMetafile, deadline) &&
+                     ReadAnswer(answerRead.get(), deadline) == kClipboardReady;
+  // Once told to take it, the helper may own the selection at any moment, so
+  // only its answer (or its end) can say which way it went.
+  const bool owner = ready && SendTake(pictureWrite.get()) &&
+                     ReadAnswer(answerRead.get(), std::nullopt) == kClipboardOwner;
+  pictureWrite.Close();
+  answerRead.Close();
   Reap(pid);
   return owner;
 }

@@ -3,10 +3,12 @@
 // for the library, so that the picture outlives the program that copied it,
 // as a picture on the Windows clipboard does.
 //
-// Standard input: an 8-byte little-endian length, then that many bytes, then
-// end of file. Standard output: one answer byte, kOwner once this process owns
-// CLIPBOARD, kRefused when it cannot. It then serves the selection until
-// another client takes it, finishes the transfers under way, and exits.
+// The library and this program talk over standard input and output as
+// clipboard_protocol.h says: the picture comes in; "ready" goes out once the
+// server has answered; the selection is taken only when the library says
+// "take", which it does only while it still waits. Then it serves the
+// selection until another client takes it, finishes the transfers under way,
+// and exits.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -60,13 +62,16 @@ std::optional<std::vector<std::uint8_t>> ReadPicture(int fd) {
   if (size == 0 || size > kLargestClipboardPicture) return std::nullopt;
   std::vector<std::uint8_t> picture(static_cast<std::size_t>(size));
   if (!ReadExactly(fd, picture.data(), picture.size())) return std::nullopt;
-  std::uint8_t extra = 0;
-  if (ReadExactly(fd, &extra, 1)) return std::nullopt;
   return picture;
 }
 
-bool Answer(bool owner) {
-  const std::uint8_t answer = owner ? kClipboardOwner : kClipboardRefused;
+// True only for "take"; end of file means the library stopped waiting.
+bool ToldToTake() {
+  std::uint8_t word = 0;
+  return ReadExactly(STDIN_FILENO, &word, 1) && word == kClipboardTake;
+}
+
+bool Say(std::uint8_t answer) {
   ssize_t written;
   do written = write(STDOUT_FILENO, &answer, 1);
   while (written < 0 && errno == EINTR);
@@ -96,6 +101,8 @@ class ClipboardOwner {
   ClipboardOwner(const ClipboardOwner&) = delete;
   ClipboardOwner& operator=(const ClipboardOwner&) = delete;
 
+  // Everything before the selection is touched: atoms, a window, the time.
+  bool Prepare();
   bool TakeOwnership();
   // Until the selection is lost and its transfers are over, or the server goes.
   void Serve();
@@ -182,7 +189,7 @@ std::optional<xcb_timestamp_t> ClipboardOwner::ServerTime() {
   }
 }
 
-bool ClipboardOwner::TakeOwnership() {
+bool ClipboardOwner::Prepare() {
   InternAtoms();
   if (atoms_.clipboard == XCB_NONE || atoms_.emf == XCB_NONE || atoms_.xEmf == XCB_NONE ||
       atoms_.stamp == XCB_NONE) {
@@ -195,6 +202,10 @@ bool ClipboardOwner::TakeOwnership() {
   const std::optional<xcb_timestamp_t> now = ServerTime();
   if (!now) return false;
   ownedSince_ = *now;
+  return true;
+}
+
+bool ClipboardOwner::TakeOwnership() {
   xcb_set_selection_owner(connection_, window_, atoms_.clipboard, ownedSince_);
   std::unique_ptr<xcb_get_selection_owner_reply_t, EventDeleter> owner(xcb_get_selection_owner_reply(
       connection_, xcb_get_selection_owner(connection_, atoms_.clipboard), nullptr));
@@ -383,7 +394,7 @@ xcb_screen_t* ScreenNumber(xcb_connection_t* connection, int number) {
 }
 
 // Serves the picture; false when CLIPBOARD could not be taken or the library
-// no longer waits for the answer.
+// gave up before saying "take".
 bool OfferPicture(std::vector<std::uint8_t> picture) {
   int screenNumber = 0;
   xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
@@ -392,17 +403,22 @@ bool OfferPicture(std::vector<std::uint8_t> picture) {
   bool owns = false;
   if (screen != nullptr) {
     ClipboardOwner owner(connection, screen, std::move(picture));
-    owns = owner.TakeOwnership();
-    // A library that gave up waiting hears nothing more: leave, and the
-    // server gives the selection back to nobody along with our window.
-    if (Answer(owns) && owns) {
-      LetGoOfHostPipes();
-      owner.Serve();
-    } else {
-      owns = false;
+    if (!owner.Prepare()) {
+      Say(kClipboardRefused);
+    } else if (Say(kClipboardReady) && ToldToTake()) {
+      owns = owner.TakeOwnership();
+      // Owning it, serve it even when the host is gone by now: it may no
+      // longer hear the answer, but the earlier owner has lost the selection
+      // already, and the picture is better there than nothing.
+      Say(owns ? kClipboardOwner : kClipboardRefused);
+      if (owns) {
+        LetGoOfHostPipes();
+        owner.Serve();
+      }
     }
+    // Else the library gave up waiting: leave without touching the selection.
   } else {
-    Answer(false);
+    Say(kClipboardRefused);
   }
   xcb_disconnect(connection);
   return owns;
@@ -422,7 +438,7 @@ int Run() {
   std::optional<std::vector<std::uint8_t>> picture;
   if (stays == 0 && chdir("/") == 0) picture = ReadPicture(STDIN_FILENO);
   if (!picture) {
-    Answer(false);
+    Say(kClipboardRefused);
     return 1;
   }
   return OfferPicture(std::move(*picture)) ? 0 : 1;

@@ -19,6 +19,8 @@
 //   holder=on  holder=off    another process opens the clipboard and holds it until off
 //   child=ARGS               runs this program with ARGS (same DLL) and waits for it
 //   hold=READY,RELEASE       (the holder) opens the clipboard, signals READY, waits for RELEASE
+//   savemany=bmp|wmf,PATH,N  N saves to PATH: "saved SUCCEEDED N"
+//   readmany=PATH,N          N reads of PATH as another program makes them: "read WHOLE UNOPENED TORN"
 //
 // Exit code 0 when every step could be carried out, 2 when one could not.
 #include <windows.h>
@@ -266,6 +268,41 @@ void Hold(const std::string& readyName, const std::string& releaseName) {
   DestroyWindow(window);
 }
 
+std::uint32_t U32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Whether the bytes are one whole BMP or placeable metafile, by the sizes
+// their headers give.
+bool Whole(const std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() >= 14 && bytes[0] == 'B' && bytes[1] == 'M') return U32At(bytes, 2) == bytes.size();
+  if (bytes.size() >= 22 + 18 && U32At(bytes, 0) == 0x9AC6CDD7u) {
+    return std::size_t{U32At(bytes, 22 + 6)} * 2 == bytes.size() - 22;  // the metafile's size in words
+  }
+  return false;
+}
+
+// Reads as a viewer would: opened for reading, shared for reading only, so
+// that a rename over the file must wait until it is closed again.
+void ReadMany(const std::string& path, int count) {
+  // From the first save on: the writers may start later than the reader.
+  for (int wait = 0; wait < 30000 && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait) Sleep(1);
+  int whole = 0, unopened = 0, torn = 0;
+  for (int i = 0; i < count; ++i) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      ++unopened;
+      continue;
+    }
+    std::vector<std::uint8_t> bytes(GetFileSize(file, nullptr));
+    DWORD got = 0;
+    const bool read = bytes.empty() || ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr);
+    CloseHandle(file);
+    (read && got == bytes.size() && Whole(bytes) ? whole : torn) += 1;
+  }
+  std::printf("read %d %d %d\n", whole, unopened, torn);
+}
+
 void Step(const std::string& step) {
   const std::size_t equals = step.find('=');
   const std::string key = step.substr(0, equals);
@@ -341,6 +378,15 @@ void Step(const std::string& step) {
   } else if (key == "hold") {
     const auto f = Fields(value, 2);
     Hold(f[0], f[1]);
+  } else if (key == "savemany") {
+    const auto f = Fields(value, 3);
+    auto save = f[0] == "bmp" ? PDF417(PDF417SaveAsBMP) : PDF417(PDF417SaveAsWMF);
+    int succeeded = 0;
+    for (int i = 0; i < Int(f[2]); ++i) succeeded += save(f[1].c_str()) == 1;
+    std::printf("saved %d %d\n", succeeded, Int(f[2]));
+  } else if (key == "readmany") {
+    const auto f = Fields(value, 2);
+    ReadMany(f[0], Int(f[1]));
   } else if (key == "child") {
     PROCESS_INFORMATION child = Spawn(value);
     WaitFor(child);
