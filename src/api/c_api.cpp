@@ -260,10 +260,11 @@ int Render(const pdf417_symbol& symbol, PictureFormat format, std::vector<std::u
 // The one place a file is written, so that a more precise reason can come
 // through from the platform.
 int WriteWhole(const char* path, const std::vector<std::uint8_t>& bytes) {
-  if (platform::ReplaceFile(path, {platform::Bytes(bytes)})) return PDF417_OK;
+  std::string reason;
+  if (platform::ReplaceFile(path, {platform::Bytes(bytes)}, &reason)) return PDF417_OK;
   return Fail(PDF417_ERROR_CANNOT_WRITE,
-              "cannot write " + Quoted(path) +
-                  ": the folder is missing or not writable, or the disk is full; an old file stays as it was");
+              "cannot write " + Quoted(path) + ": " + (reason.empty() ? "the file could not be written" : reason) +
+                  "; an old file stays as it was");
 }
 
 // Runs one call, turning an exception into its code: nothing may leave

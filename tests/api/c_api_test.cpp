@@ -206,8 +206,7 @@ const Failure kFailures[] = {
      "the image is 58,300 x 1,300 pixels; a Windows metafile holds 32,767 at most each way"},
     {"cannot_write", PDF417_ERROR_CANNOT_WRITE,
      [](const TempDir& dir) { return WriteWith({}, nullptr, dir.File("missing/x.png")); },
-     "cannot write \"*/missing/x.png\": the folder is missing or not writable, or the disk is full; an old "
-     "file stays as it was"},
+     "~/missing/x.png\": cannot open the folder '"},
     {"unknown_format", PDF417_ERROR_UNKNOWN_FORMAT,
      [](const TempDir& dir) { return WriteWith({}, "GIF", dir.File("x.png")); },
      "unknown format \"GIF\"; bmp, wmf, emf, png or svg"},
