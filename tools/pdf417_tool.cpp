@@ -156,6 +156,9 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
   job.format = format;
   job.verify = line.verify;
   job.allowEmpty = line.allowEmpty;
+  for (const auto& [name, value] : line.symbolOptions) {
+    if (Lower(name) == "ec-level") job.ecLevelAuto = Lower(value) == "auto";
+  }
   job.info = line.info;
 
   if (batch) {

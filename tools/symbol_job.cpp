@@ -13,6 +13,10 @@
 namespace pdf417::tool {
 namespace {
 
+struct OptionsDeleter {
+  void operator()(pdf417_options* options) const { pdf417_options_free(options); }
+};
+
 struct SymbolDeleter {
   void operator()(pdf417_symbol* symbol) const { pdf417_symbol_free(symbol); }
 };
@@ -146,8 +150,23 @@ JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> mess
     return fail(kExitNotEncodable, "the message is empty; --allow-empty draws an empty symbol");
   }
   pdf417_symbol* made = nullptr;
-  if (const int code = pdf417_encode(settings.options, message.data(), message.size(), &made); code != PDF417_OK) {
-    std::string why = Reason(code);
+  int code = pdf417_encode(settings.options, message.data(), message.size(), &made);
+  std::string why = code == PDF417_OK ? std::string() : Reason(code);
+  if (code == PDF417_ERROR_DATA_TOO_LONG && settings.ecLevelAuto) {
+    // The recommended level leaves too little room: the highest level that
+    // fits, rather than no symbol. Which one is told as a warning.
+    for (int level = 8; level >= 0 && code == PDF417_ERROR_DATA_TOO_LONG; --level) {
+      const std::unique_ptr<pdf417_options, OptionsDeleter> lower(pdf417_options_copy(settings.options));
+      if (!lower || pdf417_options_set(lower.get(), "ec-level", std::to_string(level).c_str()) != PDF417_OK) break;
+      code = pdf417_encode(lower.get(), message.data(), message.size(), &made);
+      if (code != PDF417_OK && code != PDF417_ERROR_DATA_TOO_LONG) why = Reason(code);
+      if (code == PDF417_OK) {
+        result.warnings.push_back("error-correction level lowered to " + std::to_string(level) +
+                                  ", below the recommended one, to fit the message");
+      }
+    }
+  }
+  if (code != PDF417_OK) {
     if (code == PDF417_ERROR_IMAGE_TOO_SMALL) {
       why += "; give a larger --size, or leave it out and the picture fits the symbol";
     } else if (code == PDF417_ERROR_MODULE_TOO_SMALL) {
@@ -158,8 +177,8 @@ JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> mess
   const SymbolPtr symbol(made);
 
   pdf417_details details{};
-  if (const int code = pdf417_symbol_details(symbol.get(), &details); code != PDF417_OK) {
-    return fail(StatusOf(code), Reason(code));
+  if (const int failed = pdf417_symbol_details(symbol.get(), &details); failed != PDF417_OK) {
+    return fail(StatusOf(failed), Reason(failed));
   }
   if (details.columns_asked > 0 && details.columns != details.columns_asked) {
     result.warnings.push_back("columns widened from " + std::to_string(details.columns_asked) + " to " +
@@ -178,18 +197,19 @@ JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> mess
   if (path == "-") {
     unsigned char* data = nullptr;
     std::size_t size = 0;
-    if (const int code = pdf417_write_memory(symbol.get(), settings.format.c_str(), &data, &size); code != PDF417_OK) {
-      return fail(StatusOf(code), Reason(code));
+    if (const int failed = pdf417_write_memory(symbol.get(), settings.format.c_str(), &data, &size);
+        failed != PDF417_OK) {
+      return fail(StatusOf(failed), Reason(failed));
     }
     result.bytes.assign(data, data + size);
     pdf417_free(data);
-  } else if (const int code = pdf417_write_file(symbol.get(), settings.format.c_str(), path.c_str());
-             code != PDF417_OK) {
-    std::string why = Reason(code);
-    if (code == PDF417_ERROR_CANNOT_WRITE) {
-      if (std::string precise = WhyNotWritten(path); !precise.empty()) why = std::move(precise);
+  } else if (const int failed = pdf417_write_file(symbol.get(), settings.format.c_str(), path.c_str());
+             failed != PDF417_OK) {
+    std::string reason = Reason(failed);
+    if (failed == PDF417_ERROR_CANNOT_WRITE) {
+      if (std::string precise = WhyNotWritten(path); !precise.empty()) reason = std::move(precise);
     }
-    return fail(StatusOf(code), why);
+    return fail(StatusOf(failed), reason);
   }
 
   if (settings.verify) {

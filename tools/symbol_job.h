@@ -28,6 +28,7 @@ struct JobSettings {
   std::string format;  // bmp, png, svg, wmf or emf
   bool verify = false;
   bool allowEmpty = false;
+  bool ecLevelAuto = true;  // no level asked for: a lower one may be taken to fit
   InfoStyle info = InfoStyle::kNone;
 };
 
