@@ -20,16 +20,21 @@ struct Slot {
 
 class Pipeline {
  public:
-  Pipeline(const BatchSettings& settings, RecordReader& reader)
-      : settings_(settings), reader_(reader), slots_(static_cast<std::size_t>(settings.jobs) * 4 + 4) {}
+  Pipeline(const BatchSettings& settings, RecordReader& reader, std::ostream& out, std::ostream& err)
+      : settings_(settings), reader_(reader), out_(out), err_(err),
+        bar_(err, settings.totalBytes, settings.columns),
+        slots_(static_cast<std::size_t>(settings.jobs) * 8 + 8) {}
 
   void Read() {
     Record record;
     for (;;) {
       {
         std::unique_lock lock(mutex_);
-        readerWakes_.wait(lock, [this] { return nextRead_ - nextReport_ < slots_.size() || stopped_; });
-        if (stopped_) break;
+        if (nextRead_ - nextReport_ >= slots_.size()) {
+          readerWaits_ = true;
+          readerWakes_.wait(lock, [this] { return nextRead_ - nextReport_ < slots_.size(); });
+          readerWaits_ = false;
+        }
       }
       if (!reader_.Next(record)) break;
       std::lock_guard lock(mutex_);
@@ -37,99 +42,69 @@ class Pipeline {
       std::swap(slot.record, record);
       slot.done = false;
       ++nextRead_;
-      workerWakes_.notify_one();
+      if (idleWorkers_ > 0) workerWakes_.notify_one();
     }
     std::lock_guard lock(mutex_);
     inputEnded_ = true;
     workerWakes_.notify_all();
-    reporterWakes_.notify_all();
+    if (nextReport_ == nextRead_) finished_.notify_all();
   }
 
+  // Each worker encodes the oldest record not yet taken. The one that
+  // finishes the oldest record not yet reported reports every finished one
+  // from there, so no thread is woken just to report.
   void Work() {
     for (;;) {
       std::size_t index = 0;
       {
         std::unique_lock lock(mutex_);
-        workerWakes_.wait(lock, [this] { return nextWork_ < nextRead_ || inputEnded_; });
+        if (nextWork_ == nextRead_ && !inputEnded_) {
+          ++idleWorkers_;
+          workerWakes_.wait(lock, [this] { return nextWork_ < nextRead_ || inputEnded_; });
+          --idleWorkers_;
+        }
         if (nextWork_ == nextRead_) return;
-        index = nextWork_++ % slots_.size();
+        index = nextWork_++;
       }
-      Slot& slot = slots_[index];  // this thread's alone until it is marked done
+      Slot& slot = slots_[index % slots_.size()];  // this thread's alone until it is marked done
       slot.result = Process(slot.record);
       std::lock_guard lock(mutex_);
       slot.done = true;
-      reporterWakes_.notify_one();
+      if (index != nextReport_) continue;
+      while (nextReport_ < nextRead_ && slots_[nextReport_ % slots_.size()].done) {
+        Report(slots_[nextReport_ % slots_.size()]);
+        ++nextReport_;
+      }
+      // The reader is woken once half the ring is free, not for every slot.
+      if (readerWaits_ && nextRead_ - nextReport_ <= slots_.size() / 2) readerWakes_.notify_one();
+      if (inputEnded_ && nextReport_ == nextRead_) finished_.notify_all();
     }
   }
 
-  // On the calling thread: the results in order, the progress and the summary.
-  int Report(std::ostream& out, std::ostream& err) {
-    ProgressBar bar(err, settings_.totalBytes, settings_.columns);
-    std::uint64_t written = 0, failed = 0, firstFailure = 0, offset = 0;
-    int status = kExitWritten;
-    Record record;
-    JobResult result;
-    for (;;) {
-      {
-        std::unique_lock lock(mutex_);
-        auto ready = [this] {
-          return (nextReport_ < nextRead_ && slots_[nextReport_ % slots_.size()].done) ||
-                 (inputEnded_ && nextReport_ == nextRead_);
-        };
-        if (settings_.progress) {
-          reporterWakes_.wait_for(lock, std::chrono::milliseconds(100), ready);
-        } else {
-          reporterWakes_.wait(lock, ready);
-        }
-        if (!ready()) {
-          lock.unlock();
-          bar.Update(written, failed, offset);
-          continue;
-        }
-        if (nextReport_ == nextRead_) break;
-        Slot& slot = slots_[nextReport_ % slots_.size()];
-        std::swap(record, slot.record);
-        std::swap(result, slot.result);
-        ++nextReport_;
-        readerWakes_.notify_one();
-      }
-      offset = record.endOffset;
-      const std::string where = "pdf417: line " + std::to_string(record.number) + ": ";
-      const bool speaks = !result.error.empty() || (!settings_.quiet && !result.warnings.empty());
-      if (speaks && settings_.progress) bar.Finish();
-      if (!settings_.quiet) {
-        for (const std::string& warning : result.warnings) err << where << "warning: " << warning << "\n";
-      }
-      if (result.status != kExitWritten) {
-        err << where << result.error << "\n";
-        if (failed++ == 0) firstFailure = record.number;
-        status = std::max(status, result.status);
+  // On the calling thread: the progress until the end, then the summary.
+  int Finish() {
+    std::unique_lock lock(mutex_);
+    auto done = [this] { return inputEnded_ && nextReport_ == nextRead_; };
+    while (!done()) {
+      if (settings_.progress) {
+        finished_.wait_for(lock, std::chrono::milliseconds(100), done);
+        bar_.Update(written_, failed_, offset_);
       } else {
-        ++written;
+        finished_.wait(lock, done);
       }
-      if (!result.info.empty()) {
-        if (settings_.job.info == InfoStyle::kText) out << "line " << record.number << ":\n";
-        out << result.info;
-      }
-      if (settings_.progress) bar.Update(written, failed, offset);
     }
-    if (settings_.progress) bar.Finish();
+    if (settings_.progress) bar_.Finish();
+    int status = status_;
     if (reader_.failed()) {
-      err << "pdf417: cannot read the batch input after line " << nextRead_ << "\n";
+      err_ << "pdf417: cannot read the batch input after line " << nextRead_ << "\n";
       status = std::max(status, static_cast<int>(kExitInputOutput));
     }
     if (!settings_.quiet) {
-      err << "pdf417: " << written << (written == 1 ? " symbol" : " symbols") << " written";
-      if (failed > 0) err << ", " << failed << " failed (the first at line " << firstFailure << ")";
-      err << "\n";
+      err_ << "pdf417: " << written_ << (written_ == 1 ? " symbol" : " symbols") << " written";
+      if (failed_ > 0) err_ << ", " << failed_ << " failed (the first at line " << firstFailure_ << ")";
+      err_ << "\n";
     }
     return status;
-  }
-
-  void Stop() {
-    std::lock_guard lock(mutex_);
-    stopped_ = true;
-    readerWakes_.notify_all();
   }
 
  private:
@@ -143,25 +118,56 @@ class Pipeline {
     return RunJob(settings_.job, record.bytes, settings_.pattern.Expand(record.number, record.bytes), record.number);
   }
 
+  // Under the lock, in the input's order.
+  void Report(Slot& slot) {
+    const Record& record = slot.record;
+    const JobResult& result = slot.result;
+    offset_ = record.endOffset;
+    const bool speaks = !result.error.empty() || (!settings_.quiet && !result.warnings.empty());
+    if (speaks && settings_.progress) bar_.Finish();
+    const std::string where = "pdf417: line " + std::to_string(record.number) + ": ";
+    if (!settings_.quiet) {
+      for (const std::string& warning : result.warnings) err_ << where << "warning: " << warning << "\n";
+    }
+    if (result.status != kExitWritten) {
+      err_ << where << result.error << "\n";
+      if (failed_++ == 0) firstFailure_ = record.number;
+      status_ = std::max(status_, result.status);
+    } else {
+      ++written_;
+    }
+    if (!result.info.empty()) {
+      if (settings_.job.info == InfoStyle::kText) out_ << "line " << record.number << ":\n";
+      out_ << result.info;
+    }
+    if (settings_.progress && speaks) bar_.Update(written_, failed_, offset_, true);
+    slot.result = JobResult();
+  }
+
   const BatchSettings& settings_;
   RecordReader& reader_;
+  std::ostream& out_;
+  std::ostream& err_;
+  ProgressBar bar_;
   std::vector<Slot> slots_;
   std::mutex mutex_;
-  std::condition_variable readerWakes_, workerWakes_, reporterWakes_;
+  std::condition_variable readerWakes_, workerWakes_, finished_;
   std::size_t nextRead_ = 0, nextWork_ = 0, nextReport_ = 0;
-  bool inputEnded_ = false, stopped_ = false;
+  int idleWorkers_ = 0;
+  bool readerWaits_ = false, inputEnded_ = false;
+  std::uint64_t written_ = 0, failed_ = 0, firstFailure_ = 0, offset_ = 0;
+  int status_ = kExitWritten;
 };
 
 }  // namespace
 
 int RunBatch(const BatchSettings& settings, RecordReader& reader, std::ostream& out, std::ostream& err) {
-  Pipeline pipeline(settings, reader);
+  Pipeline pipeline(settings, reader, out, err);
   std::vector<std::thread> threads;
   threads.reserve(static_cast<std::size_t>(settings.jobs) + 1);
   threads.emplace_back([&pipeline] { pipeline.Read(); });
   for (int i = 0; i < settings.jobs; ++i) threads.emplace_back([&pipeline] { pipeline.Work(); });
-  const int status = pipeline.Report(out, err);
-  pipeline.Stop();
+  const int status = pipeline.Finish();
   for (std::thread& thread : threads) thread.join();
   return status;
 }
