@@ -3,6 +3,7 @@
 // read back by zxing-cpp.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -223,10 +224,14 @@ TEST(Tool, EndlessInputStopsAtOnce) {
     std::string command;
   };
   const Case cases[] = {
-      {"2 GB of zeros", "head -c 2G /dev/zero | (ulimit -v 300000; pdf417 -o x.png)"},
-      {"yes", "yes | (ulimit -v 300000; pdf417 -o x.png)"},
-      {"a line of 200 MB in a batch", "head -c 200M /dev/zero | tr '\\0' a | (ulimit -v 600000; pdf417 --batch - -o '{n}.png')"},
+      {"2 GB of zeros", "head -c 2G /dev/zero | pdf417 -o x.png"},
+      {"yes", "yes | pdf417 -o x.png"},
+      {"a line of 200 MB in a batch", "head -c 200M /dev/zero | tr '\\0' a | pdf417 --batch - -o '{n}.png'"},
   };
+  // The peak memory of any process this test waited for, the tool's among
+  // them: far below what the input would take (ulimit -v would also stop a
+  // sanitized build, whose shadow memory is reserved up front).
+  constexpr long kMostKilobytes = 200 * 1024;
   for (const Case& c : cases) {
     const auto start = std::chrono::steady_clock::now();
     const Outcome run = RunShell(dir, c.command);
@@ -236,6 +241,9 @@ TEST(Tool, EndlessInputStopsAtOnce) {
     EXPECT_EQ(run.err.find("bad_alloc"), std::string::npos) << c.name;
     EXPECT_LT(seconds, 20) << c.name;
     EXPECT_FALSE(fs::exists(dir.File("x.png"))) << c.name;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, kMostKilobytes) << c.name;
   }
 }
 
