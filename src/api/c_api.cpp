@@ -50,9 +50,13 @@ int Fail(int code) { return Fail(code, pdf417_error_text(code)); }
 
 // 1,234,567
 std::string Count(long long n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
-  return n < 0 ? "-" + digits : digits;
+  const std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string out = n < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
 }
 
 std::string Decimal(double value) {
@@ -139,9 +143,8 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   }
   if (result.status == EncodeStatus::kTooLong) {
     if (result.dataCodewords <= result.maxDataCodewords) {
-      return Fail(PDF417_ERROR_DATA_TOO_LONG, "the data needs " + Count(result.dataCodewords) +
-                                                  " data codewords, which do not fit " +
-                                                  std::to_string(o.minimumRows) + " rows or more");
+      return Fail(PDF417_ERROR_DATA_TOO_LONG, "min-rows " + std::to_string(o.minimumRows) +
+                                                  " makes more than the 928 codewords a symbol holds");
     }
     return Fail(PDF417_ERROR_DATA_TOO_LONG,
                 Count(result.dataCodewords) + " data codewords needed, " + Count(result.maxDataCodewords) +
