@@ -7,6 +7,8 @@
 #include <charconv>
 #include <string_view>
 
+#include <pdf417/pdf417.h>
+
 namespace pdf417::tool {
 namespace {
 
@@ -78,6 +80,15 @@ const OptionSpec* FindShort(char name) {
     if (spec.shortName != 0 && spec.shortName == name) return &spec;
   }
   return nullptr;
+}
+
+// Whether the C API knows an option of this name: it tells an unknown name
+// from a bad value.
+bool IsLibraryOption(const std::string& name) {
+  pdf417_options* probe = pdf417_options_new();
+  const bool known = probe != nullptr && pdf417_options_set(probe, name.c_str(), "") != PDF417_ERROR_UNKNOWN_OPTION;
+  pdf417_options_free(probe);
+  return known;
 }
 
 bool TakesValue(Kind kind) { return kind == Kind::kSymbolValue || kind == Kind::kToolValue; }
@@ -168,7 +179,10 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& line) {
       // A name the tool does not list is still offered to the C API, which
       // says whether it knows it: options it gains reach the tool unchanged.
       const OptionSpec unlisted{0, name, Kind::kSymbolValue, "", ""};
-      if (spec == nullptr) spec = &unlisted;
+      if (spec == nullptr) {
+        if (!IsLibraryOption(name)) return "unknown option --" + name;
+        spec = &unlisted;
+      }
       const bool hasValue = equals != std::string::npos;
       std::string value = hasValue ? argument.substr(equals + 1) : std::string();
       if (TakesValue(spec->kind) && !hasValue) {

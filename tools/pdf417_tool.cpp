@@ -171,6 +171,9 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     if (settings.progress) settings.columns = TerminalColumns(STDERR_FILENO);
     std::ifstream file;
     std::istream* source = &input;
+    if (line.batch == "-" && !line.quiet && IsTerminal(input, std::cin, STDIN_FILENO)) {
+      err << "pdf417: reading the messages from the terminal, one a line; end them with Ctrl-D\n";
+    }
     if (line.batch != "-") {
       file.open(line.batch, std::ios::binary);
       if (!file) return fail(kExitInputOutput, "cannot read " + line.batch + ": " + std::strerror(errno));

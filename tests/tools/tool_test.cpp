@@ -129,6 +129,7 @@ TEST(Tool, MistakesSayWhatAndExitWithTheirStatus) {
   };
   const Case cases[] = {
       {"unknown option", {"m", "-o", out, "--colour", "red"}, 1, {"unknown option", "colour"}},
+      {"unknown option last", {"m", "-o", out, "--colour"}, 1, {"unknown option --colour"}},
       {"unknown short option", {"m", "-o", out, "-z"}, 1, {"unknown option", "-z"}},
       {"ec-level 9", {"m", "-o", out, "--ec-level", "9"}, 1, {"--ec-level: 9 is not 0 to 8 or auto"}},
       {"columns 31", {"m", "-o", out, "--columns", "31"}, 1, {"--columns", "31", "1 to 30"}},
