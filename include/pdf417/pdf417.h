@@ -38,6 +38,11 @@ enum pdf417_error {
   PDF417_ERROR_DATA_NOT_ENCODABLE = 12 /* the data has a byte that the chosen compaction cannot carry */
 };
 
+/* No symbol holds more bytes of data than this (digits, at error-correction
+   level 0); pdf417_encode refuses more at once, without reading them, so a
+   reader of input may stop at the first byte past it. */
+#define PDF417_MAX_DATA 2710
+
 typedef struct pdf417_options pdf417_options; /* opaque */
 typedef struct pdf417_symbol pdf417_symbol;   /* opaque, immutable once made */
 
