@@ -272,16 +272,17 @@ TEST(Tool, DefaultsFitEveryLength) {
   }
   cases.push_back({"500 bytes compact", bytes(500), {"--compact"}});
   cases.push_back({"text compact turned 90", ToBytes("Compact and turned"), {"-c", "--orientation", "90"}});
+  cases.push_back({"200 bytes, 0.5 cm modules", bytes(200), {"-x", "0.5"}});
+  cases.push_back({"200 bytes at 300 dpi", bytes(200), {"--dpi", "300"}});
   for (const Case& c : cases) {
     WriteFileBytes(dir.File("m.bin"), c.message);
-    std::vector<std::string> args{"-i", dir.File("m.bin"), "-o", dir.File("m.bmp"), "--module-width", "2",
-                                  "--info=json"};
+    std::vector<std::string> args{"-i", dir.File("m.bin"), "-o", dir.File("m.bmp"), "--info=json"};
     args.insert(args.end(), c.options.begin(), c.options.end());
     const Outcome run = RunTool(dir, args);
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
     const auto image = ReadBmp(dir.File("m.bmp"));
     ASSERT_TRUE(image) << c.name;
-    EXPECT_TRUE(HasWhiteMargin(*image, 2 * 2)) << c.name << ": the quiet zone is cut";
+    EXPECT_TRUE(HasWhiteMargin(*image, 2 * JsonInt(run.out, "module_width_px"))) << c.name << ": the quiet zone is cut";
     EXPECT_EQ(image->width, JsonInt(run.out, "image_width")) << c.name;
     EXPECT_EQ(pdf417::testing::DecodePdf417(*image), c.message) << c.name;
   }
@@ -291,7 +292,7 @@ TEST(Tool, DefaultsFitEveryLength) {
 TEST(Tool, TheMostDigitsFitAtTheDefaults) {
   TempDir dir;
   const std::string digits(2710, '7');
-  const Outcome run = RunTool(dir, {digits, "-o", dir.File("d.bmp"), "--module-width", "2"});
+  const Outcome run = RunTool(dir, {digits, "-o", dir.File("d.bmp")});
   if (run.status == 2 && run.err.find("2,261 data codewords needed") != std::string::npos) {
     GTEST_SKIP() << "this encoder packs digits as bytes: " << run.err;
   }
