@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -127,7 +129,13 @@ class Pipeline {
     if (speaks && settings_.progress) bar_.Finish();
     const std::string where = "pdf417: line " + std::to_string(record.number) + ": ";
     if (!settings_.quiet) {
-      for (const std::string& warning : result.warnings) err_ << where << "warning: " << warning << "\n";
+      // A warning that the settings alone cause would come with every line:
+      // each text is told once, for the first line that has it.
+      for (const std::string& warning : result.warnings) {
+        if (toldWarnings_.contains(warning)) continue;
+        if (toldWarnings_.size() < kWarningsRemembered) toldWarnings_.insert(warning);
+        err_ << where << "warning: " << warning << "\n";
+      }
     }
     if (result.status != kExitWritten) {
       err_ << where << result.error << "\n";
@@ -157,6 +165,8 @@ class Pipeline {
   bool readerWaits_ = false, inputEnded_ = false;
   std::uint64_t written_ = 0, failed_ = 0, firstFailure_ = 0, offset_ = 0;
   int status_ = kExitWritten;
+  static constexpr std::size_t kWarningsRemembered = 256;
+  std::set<std::string> toldWarnings_;
 };
 
 }  // namespace

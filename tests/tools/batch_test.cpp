@@ -178,6 +178,11 @@ TEST(Batch, VerifyAndInfoCoverEverySymbol) {
   const Outcome good = RunTool(dir, {"--batch", dir.File("lines.txt"), "-o", dir.File("g{n}.png"), "--verify",
                                      "--info=json", "-j", "3"});
   ASSERT_EQ(good.status, 0) << good.err;
+  // Whole pixels move the X dimension alike for every line: told once.
+  const std::string warning = "warning: the X dimension";
+  const std::size_t first = good.err.find(warning);
+  EXPECT_NE(first, std::string::npos) << good.err;
+  EXPECT_EQ(good.err.find(warning, first + 1), std::string::npos) << good.err;
   std::istringstream objects(good.out);
   std::string object;
   for (int n = 1; n <= 3; ++n) {
