@@ -50,19 +50,6 @@ std::string FormatFromName(const std::string& path) {
   return {};
 }
 
-// The folder a file would be written in, checked before any input is read.
-std::string CheckFolder(const std::string& path, const std::string& shown) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  struct stat info{};
-  if (stat(folder.c_str(), &info) != 0) return "cannot write " + shown + ": the folder " + folder + " does not exist";
-  if (!S_ISDIR(info.st_mode)) return "cannot write " + shown + ": " + folder + " is not a folder";
-  if (access(folder.c_str(), W_OK | X_OK) != 0) {
-    return "cannot write " + shown + ": the folder " + folder + " is not writable";
-  }
-  return {};
-}
-
 // Whether the stream is the process's own, on a terminal.
 bool IsTerminal(const std::ios& stream, const std::ios& standard, int fd) {
   return &stream == &standard && isatty(fd) == 1;
@@ -145,7 +132,9 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     // A pattern's folder is known when no placeholder stands in it.
     const std::string& fixed = pattern.HasPlaceholder() ? pattern.Prefix() : line.output;
     if (fixed.find('/') != std::string::npos || line.output.find('/') == std::string::npos) {
-      if (const std::string error = CheckFolder(fixed, line.output); !error.empty()) {
+      // A pattern's own name is not known yet, only the folder it goes in.
+      const std::string path = pattern.HasPlaceholder() ? fixed + "{n}" : fixed;
+      if (const std::string error = FolderProblem(path, line.output); !error.empty()) {
         return fail(kExitInputOutput, error);
       }
     }

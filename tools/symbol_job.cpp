@@ -33,18 +33,6 @@ std::string Fixed(double value, int decimals) {
   return text;
 }
 
-// A more precise reason than the library's for a file that was not written.
-std::string WhyNotWritten(const std::string& path) {
-  struct stat info{};
-  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return "cannot write " + path + ": it is a folder";
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  if (stat(folder.c_str(), &info) != 0) return "cannot write " + path + ": the folder " + folder + " does not exist";
-  if (!S_ISDIR(info.st_mode)) return "cannot write " + path + ": " + folder + " is not a folder";
-  if (access(folder.c_str(), W_OK | X_OK) != 0) return "cannot write " + path + ": the folder is not writable";
-  return {};
-}
-
 double Millimetres(int pixels, double dpi) { return dpi > 0 ? pixels * 25.4 / dpi : 0; }
 
 // The X dimension printed, against the one asked for; 0 when not asked in
@@ -121,6 +109,19 @@ std::string DescribeJson(const pdf417_details& d, const std::vector<std::string>
 }
 
 }  // namespace
+
+std::string FolderProblem(const std::string& path, const std::string& shown) {
+  struct stat info{};
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return "cannot write " + shown + ": it is a folder";
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (stat(folder.c_str(), &info) != 0) return "cannot write " + shown + ": the folder " + folder + " does not exist";
+  if (!S_ISDIR(info.st_mode)) return "cannot write " + shown + ": " + folder + " is not a folder";
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    return "cannot write " + shown + ": the folder " + folder + " is not writable";
+  }
+  return {};
+}
 
 int StatusOf(int code) {
   switch (code) {
@@ -207,7 +208,7 @@ JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> mess
              failed != PDF417_OK) {
     std::string reason = Reason(failed);
     if (failed == PDF417_ERROR_CANNOT_WRITE) {
-      if (std::string precise = WhyNotWritten(path); !precise.empty()) reason = std::move(precise);
+      if (std::string precise = FolderProblem(path, path); !precise.empty()) reason = std::move(precise);
     }
     return fail(StatusOf(failed), reason);
   }

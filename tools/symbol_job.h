@@ -46,6 +46,11 @@ struct JobResult {
 JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> message, const std::string& path,
                  std::size_t number);
 
+// Why a file could not be written at `path` (named `shown` in the message):
+// it is a folder, or its folder is missing or not writable; "" when none of
+// these. The library cannot tell which.
+std::string FolderProblem(const std::string& path, const std::string& shown);
+
 // The exit status for a C API error code.
 int StatusOf(int code);
 

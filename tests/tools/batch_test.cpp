@@ -136,6 +136,29 @@ TEST(Batch, OneThreadAndEightGiveTheSameFiles) {
   }
 }
 
+// The peak memory of a batch does not grow with its number of lines: ten
+// times as many lines take no more than a little noise more.
+TEST(Batch, MemoryDoesNotGrowWithTheLines) {
+  TempDir dir;
+  long peak[2] = {0, 0};
+  const std::size_t counts[2] = {2000, 20000};
+  for (int run = 0; run < 2; ++run) {
+    std::string input;
+    for (std::size_t n = 0; n < counts[run]; ++n) input += "memory " + std::to_string(n) + "\n";
+    WriteFileBytes(dir.File("lines.txt"), ToBytes(input));
+    const std::string folder = dir.File("out" + std::to_string(run));
+    fs::create_directory(folder);
+    const std::string command = "/usr/bin/time -f %M -o '" + dir.File("peak.txt") + "' '" + PDF417_TOOL_PATH +
+                                "' --batch '" + dir.File("lines.txt") + "' -o '" + folder + "/{n}.png' -j 4 -q";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    peak[run] = std::stol(Text(dir.File("peak.txt")));
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())),
+              counts[run]);
+  }
+  EXPECT_LT(peak[1], peak[0] + 4096) << "kilobytes at its peak: " << peak[0] << " for " << counts[0]
+                                     << " lines, " << peak[1] << " for " << counts[1];
+}
+
 // NUL-separated records carry every other byte value, newlines included.
 TEST(Batch, NulSeparatedRecordsCarryAnyBytes) {
   TempDir dir;
