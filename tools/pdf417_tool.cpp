@@ -100,8 +100,14 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     return usage("--verify: this build cannot verify, as it was built without zxing-cpp");
   }
 
+  // Outside a batch the name is taken as it stands, braces and all.
+  std::string patternText;
+  for (char ch : line.output) {
+    patternText += ch;
+    if (!batch && (ch == '{' || ch == '}')) patternText += ch;
+  }
   OutputPattern pattern;
-  if (const std::string error = pattern.Parse(line.output); !error.empty()) return usage(error);
+  if (const std::string error = pattern.Parse(patternText); !error.empty()) return usage(error);
   if (batch && line.output == "-") return usage("--batch writes files: -o needs a pattern such as 'label-{n}.png'");
   if (batch && !pattern.HasPlaceholder()) {
     return usage("with --batch, -o needs {n} or {line} in the name, or each symbol would overwrite the last");

@@ -207,6 +207,8 @@ TEST(Tool, MessageSourcesAndTargets) {
        ToBytes("--not-an-option")},
       {"grouped short options", {"-cqo", dir.File("f.bmp"), "compact"}, "/dev/null", dir.File("f.bmp"),
        ToBytes("compact")},
+      {"braces in a name outside a batch", {"-o", dir.File("{n}{x}.bmp"), "braces"}, "/dev/null",
+       dir.File("{n}{x}.bmp"), ToBytes("braces")},
   };
   for (const Case& c : cases) {
     const Outcome run = RunTool(dir, c.args, c.input);
