@@ -148,7 +148,11 @@ TEST(Batch, MemoryDoesNotGrowWithTheLines) {
     WriteFileBytes(dir.File("lines.txt"), ToBytes(input));
     const std::string folder = dir.File("out" + std::to_string(run));
     fs::create_directory(folder);
-    const std::string command = "/usr/bin/time -f %M -o '" + dir.File("peak.txt") + "' '" + PDF417_TOOL_PATH +
+    // A sanitized build keeps freed memory in quarantine, which would grow
+    // with the lines; it is turned off, and other builds ignore the setting.
+    const std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:"
+                                "thread_local_quarantine_size_kb=0 /usr/bin/time -f %M -o '" +
+                                dir.File("peak.txt") + "' '" + PDF417_TOOL_PATH +
                                 "' --batch '" + dir.File("lines.txt") + "' -o '" + folder + "/{n}.png' -j 4 -q";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     peak[run] = std::stol(Text(dir.File("peak.txt")));
