@@ -218,6 +218,19 @@ TEST(Tool, MessageSourcesAndTargets) {
   EXPECT_FALSE(fs::exists(dir.File("-"))) << "-o - wrote a file named -";
 }
 
+// A message typed at a terminal: the tool says where it reads from, and
+// Ctrl-D ends the message. script(1) gives it a pseudo-terminal.
+TEST(Tool, SaysWhenItReadsTheTerminal) {
+  TempDir dir;
+  const Outcome run = RunShell(dir, "printf 'typed\\004\\004' | script -qec \"'" + std::string(PDF417_TOOL_PATH) +
+                                        "' -o typed.bmp\" /dev/null");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("pdf417: reading the message from the terminal"), std::string::npos) << run.out;
+  EXPECT_EQ(Decode(dir.File("typed.bmp")), ToBytes("typed"));
+  const Outcome piped = RunShell(dir, "printf 'piped' | pdf417 -o piped.bmp");
+  EXPECT_EQ(piped.err, "");
+}
+
 // Input that would run away is cut off at the first byte past the largest
 // message, quickly and in little memory, whatever the source.
 TEST(Tool, EndlessInputStopsAtOnce) {
