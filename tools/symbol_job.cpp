@@ -160,7 +160,8 @@ JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> mess
       const std::unique_ptr<pdf417_options, OptionsDeleter> lower(pdf417_options_copy(settings.options));
       if (!lower || pdf417_options_set(lower.get(), "ec-level", std::to_string(level).c_str()) != PDF417_OK) break;
       code = pdf417_encode(lower.get(), message.data(), message.size(), &made);
-      if (code != PDF417_OK && code != PDF417_ERROR_DATA_TOO_LONG) why = Reason(code);
+      // Level 0, the last tried, tells the most that any level holds.
+      if (code != PDF417_OK) why = Reason(code);
       if (code == PDF417_OK) {
         result.warnings.push_back("error-correction level lowered to " + std::to_string(level) +
                                   ", below the recommended one, to fit the message");

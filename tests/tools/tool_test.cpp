@@ -160,6 +160,8 @@ TEST(Tool, MistakesSayWhatAndExitWithTheirStatus) {
       {"longest argument and one", {std::string(2711, '7'), "-o", out}, 2, {"2711 bytes", "2710"}},
       {"too many bytes for one symbol", {std::string(1200, 'a'), "-o", out, "--compaction", "byte"}, 2,
        {"data codewords needed"}},
+      {"one byte past the most", {std::string(1109, 'a'), "-o", out, "--compaction", "byte"}, 2,
+       {"at most at error-correction level 0"}},
       {"size too small", {"a longer message", "-o", out, "--size", "60x20"}, 2,
        {"the symbol with its quiet zone is", "60 x 20", "--size"}},
       {"module below a pixel", {"m", "-o", out, "-x", "0.01"}, 2, {"pixels wide", "one pixel"}},
@@ -282,6 +284,7 @@ TEST(Tool, DefaultsFitEveryLength) {
   for (std::size_t n : {1, 2, 30, 91, 92, 300, 700, 1000, 1100}) {
     cases.push_back({std::to_string(n) + " random bytes", bytes(n), {}});
   }
+  cases.push_back({"1108 bytes, the most in byte compaction", bytes(1108), {"--compaction", "byte"}});
   for (const char* orientation : {"90", "180", "270"}) {
     cases.push_back({std::string("500 bytes turned ") + orientation, bytes(500), {"--orientation", orientation}});
   }
