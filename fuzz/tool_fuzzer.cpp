@@ -46,6 +46,21 @@ std::string Extension(const std::string& name) {
   return extension;
 }
 
+// PNG and SVG come whole from their writers or not at all: a PNG from its
+// signature to its IEND chunk, an SVG from its first tag to its last.
+bool IsWholePng(const std::vector<std::uint8_t>& bytes) {
+  static const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
+  static const std::string kEnd("IEND\xae\x42\x60\x82", 8);
+  const std::string text(bytes.begin(), bytes.end());
+  return text.starts_with(kSignature) && text.ends_with(kEnd);
+}
+
+bool IsWholeSvg(const std::vector<std::uint8_t>& bytes) {
+  std::string text(bytes.begin(), bytes.end());
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  return (text.starts_with("<?xml") || text.starts_with("<svg")) && text.ends_with("</svg>");
+}
+
 // Whether the arguments may name the format: --format, or -f alone or among
 // combined short flags.
 bool MayNameFormat(const std::vector<std::string>& arguments) {
@@ -83,6 +98,9 @@ int FuzzTool(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> arguments(pieces.begin() + 1, pieces.end());
   for (std::string& argument : arguments) {
     if (AsksForLargeNumbers(argument)) return -1;
+    // Threads by the hundred only slow the fuzzer down; the batch's own
+    // tests run its pool.
+    if (argument.starts_with("-j") || argument.starts_with("--j")) return -1;
     // Paths stay inside the scratch folder, and no name looks like the
     // writer's hidden temporaries.
     for (char& ch : argument) ch = ch == '/' ? '_' : ch;
@@ -107,16 +125,21 @@ int FuzzTool(const std::uint8_t* data, std::size_t size) {
     const auto bytes = ReadRegularFile(entry.path().string());
     if (!bytes) continue;
     if (name == kInputFile && std::string(bytes->begin(), bytes->end()) == kInputText) continue;
+    const std::string extension = Extension(name);
+    if (IsWholePng(*bytes) || IsWholeSvg(*bytes)) {
+      const bool named = extension == (IsWholePng(*bytes) ? "png" : "svg");
+      if (!formatNamed && !named) Violated("the tool wrote " + name + " in another format");
+      continue;
+    }
     const auto format = SniffFormat(*bytes);
     if (!format) Violated("the tool wrote " + name + ", which is none of its formats");
     if (const std::string problem = CheckAs(*format, *bytes); !problem.empty()) {
       Violated("the tool wrote a broken " + name + ": " + problem);
     }
-    const std::string extension = Extension(name);
     const FileFormat claimed = extension == "wmf" ? FileFormat::kWmf
                                : extension == "emf" ? FileFormat::kEmf
                                                     : FileFormat::kBmp;
-    if (!formatNamed && *format != claimed) Violated("the tool wrote " + name + " in another format");
+    if (!formatNamed && (*format != claimed || extension == "png" || extension == "svg")) Violated("the tool wrote " + name + " in another format");
   }
   return 0;
 }

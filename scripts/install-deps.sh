@@ -3,13 +3,13 @@
 set -euo pipefail
 
 # --build-only: just what the library and the tool need.
-build_only=(cmake g++ make pkg-config libcli11-dev libxcb1-dev libpng-dev)
+build_only=(cmake g++ make pkg-config libxcb1-dev libpng-dev)
 packages=(
   cmake g++ make pkg-config git libpng-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libzxing-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev
   imagemagick libmagickcore-6.q16-6-extra libwmf-bin gsfonts emf2svg librsvg2-bin
   xvfb xclip libxcb1-dev
-  libzint-dev
+  libzint-dev zint time
   clang libclang-rt-14-dev valgrind
   g++-mingw-w64-i686 wine wine32:i386
 )

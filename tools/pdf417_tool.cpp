@@ -1,167 +1,228 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-// The command-line tool: a message in, a bar code file out.
-#include <CLI/CLI.hpp>
+// The command-line tool: a thin layer over the C API. The symbol's options go
+// to pdf417_options_set by name, so the tool and the library never disagree.
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
-#include <iterator>
-#include <map>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "api/settings.h"
-#include "encoder/encode_message.h"
-#include "output/output_records.h"
-#include "platform/platform.h"
-#include "render/module_size.h"
-#include "run_tool.h"
+#include <pdf417/pdf417.h>
 
+#include "batch.h"
+#include "command_line.h"
+#include "output_pattern.h"
+#include "progress.h"
+#include "read_input.h"
+#include "run_tool.h"
+#include "symbol_job.h"
+#include "verify.h"
+
+namespace pdf417 {
 namespace {
 
-using pdf417::ColorRef;
+using namespace tool;
 
-bool ReadAll(std::istream& in, std::vector<std::uint8_t>& bytes) {
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+struct OptionsDeleter {
+  void operator()(pdf417_options* options) const { pdf417_options_free(options); }
+};
+
+std::string Lower(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
 }
 
-// "#RRGGBB" to a colour reference; empty when it is not one.
-std::string ParseColor(const std::string& text, ColorRef& color) {
-  if (text.size() != 7 || text[0] != '#' ||
-      text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
-    return "a colour is #RRGGBB, not '" + text + "'";
+// The format a file name asks for: its extension, else BMP; "" for an
+// extension that is none of the five.
+std::string FormatFromName(const std::string& path) {
+  const std::size_t dot = path.rfind('.'), slash = path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1) return "bmp";
+  const std::string extension = Lower(path.substr(dot + 1));
+  for (const char* format : {"bmp", "png", "svg", "wmf", "emf"}) {
+    if (extension == format) return extension;
   }
-  const unsigned long rgb = std::stoul(text.substr(1), nullptr, 16);
-  color = pdf417::RgbColor(static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8 & 0xFF),
-                           static_cast<int>(rgb & 0xFF));
   return {};
 }
 
-std::string FormatFromName(const std::string& path) {
-  const std::size_t dot = path.rfind('.'), slash = path.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "bmp";
-  std::string extension = path.substr(dot + 1);
-  for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return extension;
+// Whether the stream is the process's own, on a terminal.
+bool IsTerminal(const std::ios& stream, const std::ios& standard, int fd) {
+  return &stream == &standard && isatty(fd) == 1;
 }
 
 }  // namespace
 
 // main() only hands over its streams, so that tests and fuzzers run the whole
 // tool in their own process.
-int pdf417::RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::ostream& err) {
-  auto Fail = [&err](const std::string& message) {
+int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::ostream& err) {
+  auto fail = [&err](int status, const std::string& message) {
     err << "pdf417: " << message << "\n";
-    return 1;
+    return status;
   };
-  CLI::App app{"Draws a PDF417 bar code of a message as a one-bit BMP, a placeable WMF or an EMF file.\n"
-               "The message comes from the argument, from --input, or else from standard input;\n"
-               "its bytes are encoded as they stand."};
-  app.set_version_flag("--version", std::string(PROJECT_VERSION_TEXT));
+  auto usage = [&err](const std::string& message) {
+    err << "pdf417: " << message << "\nTry 'pdf417 --help' for more.\n";
+    return static_cast<int>(kExitUsage);
+  };
 
-  std::string message, inputPath, outputPath, format, barColor = "#000000", backColor = "#FFFFFF";
-  std::string frame = "none";
-  int errorCorrection = 2, minimumRows = 10, columns = 2, orientation = 0, dpi = 0;
-  double xDimension = 0.07, ratio = 3.0;
-  bool compact = false, info = false;
-  std::vector<int> size{500, 300};
-
-  app.add_option("message", message, "The message (else --input, else standard input)");
-  app.add_option("-i,--input", inputPath, "Read the message from this file")->check(CLI::ExistingFile);
-  app.add_option("-o,--output", outputPath, "The file to write")->required();
-  app.add_option("-f,--format", format, "bmp, wmf or emf (default: from the file name)")
-      ->check(CLI::IsMember({"bmp", "wmf", "emf"}, CLI::ignore_case));
-  app.add_option("-e,--error-correction", errorCorrection,
-                 "Error-correction parameter t: 2^(t+2) codewords, level t+1")
-      ->check(CLI::Range(0, 8))->capture_default_str();
-  app.add_option("-x,--x-dimension", xDimension, "Module width in centimetres")
-      ->check(CLI::PositiveNumber)->capture_default_str();
-  app.add_option("-r,--ratio", ratio, "Row height as a multiple of the module width")
-      ->check(CLI::PositiveNumber)->capture_default_str();
-  app.add_flag("-c,--compact", compact, "Compact form: no right row indicator, short stop");
-  app.add_option("--min-rows", minimumRows, "Fewest rows")->check(CLI::Range(2, 29))->capture_default_str();
-  app.add_option("--columns", columns, "Data columns to start from; more are used if needed")
-      ->check(CLI::Range(2, 29))->capture_default_str();
-  app.add_option("--orientation", orientation, "Turn counter-clockwise by 0, 90, 180 or 270 degrees")
-      ->check(CLI::IsMember({0, 90, 180, 270}))->capture_default_str();
-  app.add_option("--frame", frame, "none, dashed or solid")
-      ->check(CLI::IsMember({"none", "dashed", "solid"}))->capture_default_str();
-  app.add_option("--bar-color", barColor, "Bar colour, #RRGGBB")->capture_default_str();
-  app.add_option("--background-color", backColor, "Background colour, #RRGGBB")->capture_default_str();
-  app.add_option("-s,--size", size, "Image width and height in pixels")
-      ->expected(2)->check(CLI::PositiveNumber)->capture_default_str();
-  app.add_option("--dpi", dpi, "Resolution in dots per inch (default: the screen's, 96)")
-      ->check(CLI::Range(1, 100000));
-  app.add_flag("--info", info, "Print rows, columns, codewords, module width and row height");
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& error) {
-    return app.exit(error, out, err);
+  CommandLine line;
+  if (const std::string error = ParseCommandLine(argc, argv, line); !error.empty()) return usage(error);
+  if (line.help) {
+    out << HelpText();
+    return kExitWritten;
+  }
+  if (line.version) {
+    out << "pdf417 " << PROJECT_VERSION_TEXT << "\n";
+    return kExitWritten;
   }
 
-  pdf417::Colors colors;
-  for (auto [text, color] : {std::pair{&barColor, &colors.barColor}, {&backColor, &colors.backgroundColor}}) {
-    if (const std::string error = ParseColor(*text, *color); !error.empty()) return Fail(error);
+  // Everything that can be told from the command line is told before any
+  // input is read.
+  const bool batch = !line.batch.empty();
+  if (line.messages.size() > 1) {
+    std::string hint;
+    for (const auto& [name, value] : line.symbolOptions) {
+      if (name == "size" && value.find_first_of("xX") == std::string::npos) hint = "; --size takes WxH, as 600x300";
+    }
+    return usage("one message only, but " + std::to_string(line.messages.size()) +
+                 " were given: quote a message with spaces" + hint);
+  }
+  const int sources = static_cast<int>(line.messages.size()) + (line.input.empty() ? 0 : 1) + (batch ? 1 : 0);
+  if (sources > 1) return usage("give the message once: as an argument, with --input or with --batch");
+  if (line.output.empty()) return usage("no output: give -o FILE (- for standard output)");
+  if (line.batchNul && !batch) return usage("--batch-nul goes with --batch");
+  if (line.jobs > 0 && !batch) return usage("--jobs goes with --batch");
+  if (line.verify && !CanVerify()) {
+    return usage("--verify: this build cannot verify, as it was built without zxing-cpp");
   }
 
-  std::vector<std::uint8_t> bytes;
-  if (!app.get_option("message")->empty()) {
-    bytes.assign(message.begin(), message.end());
-  } else if (!inputPath.empty()) {
-    std::ifstream in(inputPath, std::ios::binary);
-    if (!in || !ReadAll(in, bytes)) return Fail("cannot read " + inputPath);
-  } else if (!ReadAll(input, bytes)) {
-    return Fail("cannot read standard input");
+  // Outside a batch the name is taken as it stands, braces and all.
+  std::string patternText;
+  for (char ch : line.output) {
+    patternText += ch;
+    if (!batch && (ch == '{' || ch == '}')) patternText += ch;
+  }
+  OutputPattern pattern;
+  if (const std::string error = pattern.Parse(patternText); !error.empty()) return usage(error);
+  if (batch && line.output == "-") return usage("--batch writes files: -o needs a pattern such as 'label-{n}.png'");
+  if (batch && !pattern.HasPlaceholder()) {
+    return usage("with --batch, -o needs {n} or {line} in the name, or each symbol would overwrite the last");
+  }
+  std::string format = line.format;
+  if (format.empty()) {
+    if (line.output == "-") return usage("writing to standard output: name the format with --format");
+    format = FormatFromName(line.output);
+    if (format.empty()) {
+      return usage("cannot tell the format of " + line.output + ": use .bmp, .png, .svg, .wmf or .emf, or --format");
+    }
   }
 
-  auto records = std::make_unique<pdf417::SymbolRecords>();
-  pdf417::SymbolSettings& settings = records->settings;
-  pdf417::Colors unusedDefaults;
-  pdf417::SetDefault(settings, records->codewords, unusedDefaults);
-  if (!pdf417::SetMessageBytes(settings, bytes)) {
-    return Fail("the message of " + std::to_string(bytes.size()) + " bytes does not fit a symbol");
+  const std::unique_ptr<pdf417_options, OptionsDeleter> options(pdf417_options_new());
+  if (!options) return fail(kExitInputOutput, "out of memory");
+  for (const auto& [name, value] : line.symbolOptions) {
+    if (const int code = pdf417_options_set(options.get(), name.c_str(), value.c_str()); code != PDF417_OK) {
+      if (code == PDF417_ERROR_UNKNOWN_OPTION) return usage("unknown option --" + name);
+      // The library's message names the option and what it takes.
+      return usage("--" + std::string(pdf417_last_error()));
+    }
   }
-  pdf417::SetInfo1(settings, errorCorrection, xDimension, ratio, compact ? 1 : 0);
-  const std::map<std::string, int> frames{{"none", 0}, {"dashed", 1}, {"solid", 2}};
-  pdf417::SetInfo2(settings, minimumRows, columns, orientation / 90, frames.at(frame));
-  pdf417::SetSize(settings, size[0], size[1]);
-  const std::int32_t resolution = dpi > 0 ? dpi : pdf417::platform::ScreenResolution();
+  // The library refuses an empty message unless told; a library without
+  // the option draws it anyway.
+  if (line.allowEmpty) pdf417_options_set(options.get(), "allow-empty", "true");
 
-  if (format.empty()) format = FormatFromName(outputPath);
-  for (char& ch : format) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-
-  // Encode first, on a copy, so that a message that does not fit is told as such.
-  pdf417::SymbolSettings probe = settings;
-  pdf417::SymbolCodewords probeCodewords;
-  if (!pdf417::EncodeMessage(probe, probeCodewords)) {
-    return Fail("the message of " + std::to_string(bytes.size()) +
-                " bytes does not fit a symbol at error correction " + std::to_string(errorCorrection) +
-                " (" + std::to_string(probeCodewords.codewordCount) + " codewords needed, 928 at most)");
+  if (line.output != "-") {
+    // A pattern's folder is known when no placeholder stands in it.
+    const std::string& fixed = pattern.HasPlaceholder() ? pattern.Prefix() : line.output;
+    if (fixed.find('/') != std::string::npos || line.output.find('/') == std::string::npos) {
+      // A pattern's own name is not known yet, only the folder it goes in.
+      const std::string path = pattern.HasPlaceholder() ? fixed + "{n}" : fixed;
+      if (const std::string error = FolderProblem(path, line.output); !error.empty()) {
+        return fail(kExitInputOutput, error);
+      }
+    }
   }
 
-  bool written = false;
-  if (format == "bmp") {
-    written = pdf417::SaveAsBmp(*records, colors, resolution, outputPath.c_str());
-  } else if (format == "wmf") {
-    written = pdf417::SaveAsWmf(*records, colors, resolution, outputPath.c_str());
-  } else if (format == "emf") {
-    written = pdf417::SaveAsEmf(*records, colors, resolution, outputPath.c_str());
+  JobSettings job;
+  job.options = options.get();
+  job.format = format;
+  job.verify = line.verify;
+  job.allowEmpty = line.allowEmpty;
+  for (const auto& [name, value] : line.symbolOptions) {
+    if (Lower(name) == "ec-level") job.ecLevelAuto = Lower(value) == "auto";
+  }
+  job.info = line.info;
+
+  if (batch) {
+    BatchSettings settings;
+    settings.job = job;
+    settings.pattern = pattern;
+    settings.jobs = line.jobs > 0 ? line.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    settings.quiet = line.quiet;
+    settings.progress = !line.quiet && IsTerminal(err, std::cerr, STDERR_FILENO);
+    if (settings.progress) settings.columns = TerminalColumns(STDERR_FILENO);
+    std::ifstream file;
+    std::istream* source = &input;
+    if (line.batch == "-" && !line.quiet && IsTerminal(input, std::cin, STDIN_FILENO)) {
+      err << "pdf417: reading the messages from the terminal, one a line; end them with Ctrl-D\n";
+    }
+    if (line.batch != "-") {
+      file.open(line.batch, std::ios::binary);
+      if (!file) return fail(kExitInputOutput, "cannot read " + line.batch + ": " + std::strerror(errno));
+      struct stat info{};
+      if (stat(line.batch.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        settings.totalBytes = static_cast<std::uint64_t>(info.st_size);
+      }
+      source = &file;
+    }
+    RecordReader reader(*source, line.batchNul ? '\0' : '\n');
+    return RunBatch(settings, reader, out, err);
+  }
+
+  std::vector<std::uint8_t> message;
+  if (!line.messages.empty()) {
+    message.assign(line.messages[0].begin(), line.messages[0].end());
   } else {
-    return Fail("unknown format '" + format + "': use bmp, wmf or emf");
+    std::ifstream file;
+    std::istream* source = &input;
+    std::string name = "standard input";
+    if (!line.input.empty() && line.input != "-") {
+      file.open(line.input, std::ios::binary);
+      if (!file) return fail(kExitInputOutput, "cannot read " + line.input + ": " + std::strerror(errno));
+      source = &file;
+      name = line.input;
+    } else if (!line.quiet && IsTerminal(input, std::cin, STDIN_FILENO)) {
+      err << "pdf417: reading the message from the terminal; end it with Ctrl-D\n";
+    }
+    const ReadStatus read = ReadMessage(*source, message);
+    if (read == ReadStatus::kFailed) return fail(kExitInputOutput, "cannot read " + name);
+    if (read == ReadStatus::kTooLong) {
+      return fail(kExitNotEncodable, name + " holds more than the " + std::to_string(kLargestMessage) +
+                                         " bytes that any symbol can hold");
+    }
   }
-  if (!written) {
-    const std::string& why = pdf417::platform::LastReplaceFileFailure();
-    if (!why.empty()) return Fail("cannot write " + outputPath + ": " + why);
-    return Fail("cannot write " + outputPath + " (the image is too large)");
+  if (message.size() > kLargestMessage) {
+    return fail(kExitNotEncodable, "the message of " + std::to_string(message.size()) + " bytes is longer than the " +
+                                       std::to_string(kLargestMessage) + " that any symbol can hold");
   }
-  if (info) {
-    const auto& symbol = records->codewords;
-    std::int32_t moduleWidth = records->moduleWidth, rowHeight = 0;
-    pdf417::ComputeModuleSize(resolution, settings.xDimension, settings.rowHeightRatio, moduleWidth, rowHeight);
-    out << "rows " << symbol.rowCount << "\ncolumns " << symbol.columnCount << "\ncodewords "
-              << symbol.codewordCount << "\nmodule width " << moduleWidth
-              << "\nrow height " << rowHeight << "\n";
+
+  const std::string path = pattern.Expand(1, message);
+  JobResult result = RunJob(job, message, path, 0);
+  if (!line.quiet) {
+    for (const std::string& warning : result.warnings) err << "pdf417: warning: " << warning << "\n";
   }
-  return 0;
+  if (!result.bytes.empty()) {
+    out.write(reinterpret_cast<const char*>(result.bytes.data()), static_cast<std::streamsize>(result.bytes.size()));
+    out.flush();
+    if (!out) return fail(kExitInputOutput, "cannot write to standard output");
+  }
+  if (result.status != kExitWritten) return fail(result.status, result.error);
+  // The picture holds standard output; the description then goes with the warnings.
+  (path == "-" ? err : out) << result.info;
+  return kExitWritten;
 }
+
+}  // namespace pdf417

@@ -1,6 +1,15 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#include <malloc.h>
+
 #include <iostream>
 
 #include "run_tool.h"
 
-int main(int argc, char** argv) { return pdf417::RunTool(argc, argv, std::cin, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  // A batch frees a picture's buffers for every symbol on every thread; glibc
+  // would hand each back to the kernel at once and take it again for the
+  // next, so its thresholds are raised for this program alone.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  return pdf417::RunTool(argc, argv, std::cin, std::cout, std::cerr);
+}

@@ -43,8 +43,8 @@ TEST(EmfFile, FailuresLeaveTheOldFile) {
   EXPECT_EQ(GetU32(&ReadFileBytes(path)[40]), 0x464D4520u) << "replaced by an EMF";
 }
 
-// The tool writes each metafile by the file's name or by --format, with the
-// same bytes as the library's own outputs.
+// At the exports' settings the tool writes each metafile, by the file's name
+// or by --format, with the same bytes as the library's own outputs.
 TEST(EmfFile, ToolWritesBothMetafiles) {
   TempDir dir;
   SymbolRecords records;
@@ -61,7 +61,7 @@ TEST(EmfFile, ToolWritesBothMetafiles) {
       {"--format emf", dir.File("a.picture"), "--format emf", emf},
   };
   for (const Case& c : cases) {
-    const std::string command = std::string(PDF417_TOOL_PATH) + " tool " + c.options + " -o '" + c.output + "'";
+    const std::string command = std::string(PDF417_TOOL_PATH) + " tool --size 500x300 --ec-level 3 --columns 2 --min-rows 10 --compaction byte " + c.options + " -o '" + c.output + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << c.name;
     EXPECT_TRUE(ReadFileBytes(c.output) == ReadFileBytes(c.same)) << c.name;
   }

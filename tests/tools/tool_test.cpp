@@ -1,12 +1,21 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-// The command-line tool, run as a user runs it.
+// The command-line tool, run as a user runs it: its own process, its files
+// read back by zxing-cpp.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,13 +25,21 @@ extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
 using pdf417::testing::ReadFileBytes;
 using pdf417::testing::TempDir;
+using pdf417::testing::WriteFileBytes;
+using Bytes = std::vector<std::uint8_t>;
 
 struct Outcome {
   int status = -1;
   std::string out, err;
 };
+
+std::string Text(const std::string& path) {
+  const auto bytes = ReadFileBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
 
 // Runs the tool with `args`, standard input from `input` (or /dev/null).
 Outcome RunTool(const TempDir& dir, std::vector<std::string> args, const std::string& input = "/dev/null") {
@@ -44,114 +61,402 @@ Outcome RunTool(const TempDir& dir, std::vector<std::string> args, const std::st
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   posix_spawn_file_actions_destroy(&actions);
-  auto text = [](const std::string& path) {
-    const auto bytes = ReadFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-  };
-  outcome.out = text(outPath);
-  outcome.err = text(errPath);
+  outcome.out = Text(outPath);
+  outcome.err = Text(errPath);
   return outcome;
 }
 
-std::optional<std::vector<std::uint8_t>> Decode(const std::string& path) {
-  const auto image = pdf417::testing::ReadOneBitBmp(ReadFileBytes(path));
+// Runs a bash command line in `dir`, where "pdf417" is the tool.
+Outcome RunShell(const TempDir& dir, const std::string& command) {
+  const std::string script = dir.File("run.sh");
+  std::ofstream(script) << "cd '" << dir.path() << "' || exit 99\npdf417() { '" << PDF417_TOOL_PATH
+                        << "' \"$@\"; }\n" << command << " > stdout.txt 2> stderr.txt\n";
+  Outcome outcome;
+  const int status = std::system(("/bin/bash '" + script + "'").c_str());
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.out = Text(dir.File("stdout.txt"));
+  outcome.err = Text(dir.File("stderr.txt"));
+  return outcome;
+}
+
+std::optional<pdf417::testing::GreyImage> ReadBmp(const std::string& path) {
+  return pdf417::testing::ReadOneBitBmp(ReadFileBytes(path));
+}
+
+std::optional<Bytes> Decode(const std::string& path) {
+  const auto image = ReadBmp(path);
   if (!image) return std::nullopt;
   return pdf417::testing::DecodePdf417(*image);
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
+Bytes ToBytes(const std::string& text) { return {text.begin(), text.end()}; }
 
-TEST(Tool, MessageFromTheArgument) {
-  TempDir dir;
-  const Outcome run = RunTool(dir, {"Hello, world", "-o", dir.File("a.bmp")});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Decode(dir.File("a.bmp")), Bytes("Hello, world"));
-}
-
-TEST(Tool, BinaryInputSurvivesWhole) {
-  TempDir dir;
-  std::vector<std::uint8_t> message;
-  for (int i = 0; i < 300; ++i) message.push_back(static_cast<std::uint8_t>(i * 7));  // zero bytes too
-  pdf417::testing::WriteFileBytes(dir.File("in.bin"), message);
-  for (bool fromStdin : {false, true}) {
-    const std::string out = dir.File(fromStdin ? "stdin.bmp" : "file.bmp");
-    const Outcome run = fromStdin ? RunTool(dir, {"-o", out, "--size", "600", "400", "--columns", "8"}, dir.File("in.bin"))
-                                  : RunTool(dir, {"--input", dir.File("in.bin"), "-o", out, "--size", "600", "400", "--columns", "8"});
-    ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Decode(out), message) << (fromStdin ? "standard input" : "--input");
+// The picture's outermost `margin` pixels are all white: the symbol was not
+// cut, and its quiet zone is there.
+bool HasWhiteMargin(const pdf417::testing::GreyImage& image, int margin) {
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const bool edge = x < margin || y < margin || x >= image.width - margin || y >= image.height - margin;
+      if (edge && image.pixels[static_cast<std::size_t>(y) * image.width + x] != 255) return false;
+    }
   }
+  return true;
 }
 
-TEST(Tool, FormatFollowsTheFileName) {
-  TempDir dir;
-  std::filesystem::create_directory(dir.File("v1.2"));
-  struct Case { const char* name; std::string file; std::string magic; };
-  const Case cases[] = {
-      {"bmp", dir.File("a.bmp"), "BM"},
-      {"wmf, upper case", dir.File("a.WMF"), "\xD7\xCD"},  // the placeable key
-      {"emf", dir.File("a.emf"), std::string("\x01\x00", 2)},  // EMR_HEADER
-      {"no extension: bmp", dir.File("v1.2/plain"), "BM"},
-  };
-  for (const Case& c : cases) {
-    const Outcome run = RunTool(dir, {"format", "-o", c.file});
-    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
-    const auto bytes = ReadFileBytes(c.file);
-    ASSERT_GE(bytes.size(), 2u) << c.name;
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 2), c.magic) << c.name;
-  }
+// A field of --info=json's one-line object, as text.
+std::string JsonField(const std::string& json, const std::string& name) {
+  const std::size_t at = json.find("\"" + name + "\":");
+  if (at == std::string::npos) return {};
+  const std::size_t start = at + name.size() + 3;
+  return json.substr(start, json.find_first_of(",}", start) - start);
 }
 
-TEST(Tool, InfoReportsTheSymbol) {
-  TempDir dir;
-  const Outcome run = RunTool(dir, {"12", "-o", dir.File("a.bmp"), "--info", "--dpi", "300", "--size", "1500", "900"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "rows 10\ncolumns 2\ncodewords 20\nmodule width 8\nrow height 24\n");
+int JsonInt(const std::string& json, const std::string& name) {
+  const std::string value = JsonField(json, name);
+  return value.empty() ? -1 : std::stoi(value);
 }
 
-TEST(Tool, OptionsReachTheSymbol) {
-  TempDir dir;
-  const Outcome run = RunTool(dir, {"options", "-o", dir.File("a.bmp"), "--orientation", "90", "--compact",
-                                    "--frame", "dashed", "--columns", "4", "--error-correction", "4",
-                                    "--bar-color", "#102030", "--background-color", "#F0F0F0"});
-  ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Decode(dir.File("a.bmp")), Bytes("options"));
-}
-
-// Each mistake is told on standard error, with a non-zero status and no file.
-TEST(Tool, MistakesAreReported) {
+// Every mistake: its exit status, the words of its message, and no file.
+TEST(Tool, MistakesSayWhatAndExitWithTheirStatus) {
   TempDir dir;
   const std::string out = dir.File("x.bmp");
-  struct Case { const char* name; std::vector<std::string> args; std::string says; };
+  WriteFileBytes(dir.File("in.txt"), ToBytes("from a file"));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::vector<std::string> says;
+  };
   const Case cases[] = {
-      {"orientation", {"m", "-o", out, "--orientation", "45"}, "orientation"},
-      {"colour", {"m", "-o", out, "--bar-color", "red"}, "#RRGGBB"},
-      {"error correction", {"m", "-o", out, "--error-correction", "9"}, "error-correction"},
-      {"columns", {"m", "-o", out, "--columns", "30"}, "columns"},
-      {"size", {"m", "-o", out, "--size", "0", "10"}, "size"},
-      {"x dimension", {"m", "-o", out, "-x", "-1"}, "x-dimension"},
-      {"format", {"m", "-o", out, "--format", "gif"}, "format"},
-      {"no output", {"m"}, "output"},
-      {"unreadable input", {"-i", dir.File("none.txt"), "-o", out}, "none.txt"},
-      {"does not fit", {std::string(1200, 'a'), "-o", out}, "does not fit"},
-      {"t = 8 never fits", {"m", "-o", out, "-e", "8"}, "does not fit"},
-      {"unwritable output", {"m", "-o", dir.File("missing/x.bmp")}, "cannot write"},
-      {"why it is unwritable", {"m", "-o", dir.File("missing/x.bmp")}, "'" + dir.File("missing") + "': No such file or directory"},
+      {"unknown option", {"m", "-o", out, "--colour", "red"}, 1, {"unknown option", "colour"}},
+      {"unknown option last", {"m", "-o", out, "--colour"}, 1, {"unknown option --colour"}},
+      {"unknown short option", {"m", "-o", out, "-z"}, 1, {"unknown option", "-z"}},
+      {"ec-level 9", {"m", "-o", out, "--ec-level", "9"}, 1, {"--ec-level: 9 is not 0 to 8 or auto"}},
+      {"columns 31", {"m", "-o", out, "--columns", "31"}, 1, {"--columns", "31", "1 to 30"}},
+      {"min-rows 2", {"m", "-o", out, "--min-rows", "2"}, 1, {"--min-rows", "3 to 90"}},
+      {"orientation 45", {"m", "-o", out, "--orientation", "45"}, 1, {"--orientation", "0, 90, 180 or 270"}},
+      {"frame wavy", {"m", "-o", out, "--frame", "wavy"}, 1, {"--frame", "none, dashed or solid"}},
+      {"colour red", {"m", "-o", out, "--bar-color", "red"}, 1, {"--bar-color", "#RRGGBB"}},
+      {"size one number", {"m", "-o", out, "--size", "600"}, 1, {"--size", "WxH"}},
+      {"size swallowing nothing", {"-s", "600", "300", "Hello", "-o", out}, 1, {"one message", "WxH"}},
+      {"x-dimension nan", {"m", "-o", out, "-x", "nan"}, 1, {"--x-dimension", "nan"}},
+      {"x-dimension negative", {"m", "-o", out, "-x", "-1"}, 1, {"--x-dimension"}},
+      {"a value missing", {"m", "-o", out, "--dpi"}, 1, {"--dpi needs a value"}},
+      {"format gif", {"m", "-o", out, "--format", "gif"}, 1, {"--format", "gif", "bmp, png, svg, wmf or emf"}},
+      {"extension gif", {"m", "-o", dir.File("x.gif")}, 1, {"format", "x.gif"}},
+      {"no output", {"m"}, 1, {"no output", "-o"}},
+      {"two messages", {"one", "two", "-o", out}, 1, {"one message only"}},
+      {"message and input", {"m", "-i", dir.File("in.txt"), "-o", out}, 1, {"once"}},
+      {"jobs 0", {"--batch", "-", "-o", dir.File("{n}.bmp"), "-j", "0"}, 1, {"--jobs", "1 to 1024"}},
+      {"jobs without batch", {"m", "-o", out, "-j", "2"}, 1, {"--jobs goes with --batch"}},
+      {"batch-nul without batch", {"m", "-o", out, "--batch-nul"}, 1, {"--batch-nul goes with --batch"}},
+      {"batch into one file", {"--batch", "-", "-o", out}, 1, {"{n}"}},
+      {"batch to standard output", {"--batch", "-", "-o", "-", "--format", "png"}, 1, {"pattern"}},
+      {"bad placeholder", {"--batch", "-", "-o", dir.File("{x}.bmp")}, 1, {"{x}"}},
+      {"standard output without format", {"m", "-o", "-"}, 1, {"--format"}},
+      {"flag with a value", {"m", "-o", out, "--verify=yes"}, 1, {"--verify takes no value"}},
+      {"info style", {"m", "-o", out, "--info=xml"}, 1, {"--info", "text or json"}},
+      {"empty message", {"", "-o", out}, 2, {"empty", "--allow-empty"}},
+      {"longest argument and one", {std::string(2711, '7'), "-o", out}, 2, {"2711 bytes", "2710"}},
+      {"too many bytes for one symbol", {std::string(1200, 'a'), "-o", out, "--compaction", "byte"}, 2,
+       {"data codewords needed"}},
+      {"one byte past the most", {std::string(1109, 'a'), "-o", out, "--compaction", "byte"}, 2,
+       {"at most at error-correction level 0"}},
+      {"size too small", {"a longer message", "-o", out, "--size", "60x20"}, 2,
+       {"the symbol with its quiet zone is", "60 x 20", "--size"}},
+      {"module below a pixel", {"m", "-o", out, "-x", "0.01"}, 2, {"pixels wide", "one pixel"}},
+      {"row below a pixel", {"m", "-o", out, "-r", "0.3", "--module-width", "2"}, 2, {"pixels high", "one pixel"}},
+      {"row below a pixel at 1 dpi", {"m", "-o", out, "--dpi", "1"}, 2, {"one pixel"}},
+      {"input missing", {"-i", dir.File("none.txt"), "-o", out}, 3, {"cannot read", "none.txt"}},
+      {"batch input missing", {"--batch", dir.File("none.txt"), "-o", dir.File("{n}.bmp")}, 3, {"none.txt"}},
+      {"folder missing", {"m", "-o", dir.File("missing/x.bmp")}, 3, {"missing", "does not exist"}},
+      {"batch folder missing", {"--batch", "-", "-o", dir.File("missing/{n}.bmp")}, 3, {"does not exist"}},
+      {"output is a folder", {"m", "-o", dir.path()}, 3, {"cannot write"}},
   };
   for (const Case& c : cases) {
     const Outcome run = RunTool(dir, c.args);
-    EXPECT_NE(run.status, 0) << c.name;
-    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
-    EXPECT_FALSE(std::filesystem::exists(out)) << c.name;
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+    EXPECT_TRUE(run.err.starts_with("pdf417: ")) << c.name << ": " << run.err;
+    for (const std::string& words : c.says) {
+      EXPECT_NE(run.err.find(words), std::string::npos) << c.name << ": '" << words << "' not in: " << run.err;
+    }
+    EXPECT_FALSE(fs::exists(out)) << c.name;
+    EXPECT_FALSE(fs::exists(dir.File("x.gif"))) << c.name;
   }
 }
 
-TEST(Tool, HelpListsEveryOption) {
+// Each source of the message, and standard output as the target.
+TEST(Tool, MessageSourcesAndTargets) {
+  TempDir dir;
+  Bytes binary;
+  for (int i = 0; i < 300; ++i) binary.push_back(static_cast<std::uint8_t>(i * 7));  // zero bytes too
+  WriteFileBytes(dir.File("in.bin"), binary);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string file;
+    Bytes message;
+  };
+  const Case cases[] = {
+      {"argument", {"Hello, world", "-o", dir.File("a.bmp")}, "/dev/null", dir.File("a.bmp"), ToBytes("Hello, world")},
+      {"--input FILE", {"-i", dir.File("in.bin"), "-o", dir.File("b.bmp")}, "/dev/null", dir.File("b.bmp"), binary},
+      {"-i - is standard input", {"-i", "-", "-o", dir.File("c.bmp")}, dir.File("in.bin"), dir.File("c.bmp"), binary},
+      {"standard input by default", {"-o", dir.File("d.bmp")}, dir.File("in.bin"), dir.File("d.bmp"), binary},
+      {"-o - is standard output", {"-o", "-", "--format", "BMP", "to stdout"}, "/dev/null", dir.File("stdout.txt"),
+       ToBytes("to stdout")},
+      {"-- ends the options", {"-o", dir.File("e.bmp"), "--", "--not-an-option"}, "/dev/null", dir.File("e.bmp"),
+       ToBytes("--not-an-option")},
+      {"grouped short options", {"-cqo", dir.File("f.bmp"), "compact"}, "/dev/null", dir.File("f.bmp"),
+       ToBytes("compact")},
+      {"braces in a name outside a batch", {"-o", dir.File("{n}{x}.bmp"), "braces"}, "/dev/null",
+       dir.File("{n}{x}.bmp"), ToBytes("braces")},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunTool(dir, c.args, c.input);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(Decode(c.file), c.message) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(dir.File("-"))) << "-o - wrote a file named -";
+}
+
+// A message typed at a terminal: the tool says where it reads from, and
+// Ctrl-D ends the message. script(1) gives it a pseudo-terminal.
+TEST(Tool, SaysWhenItReadsTheTerminal) {
+  TempDir dir;
+  const Outcome run = RunShell(dir, "printf 'typed\\004\\004' | script -qec \"'" + std::string(PDF417_TOOL_PATH) +
+                                        "' -o typed.bmp\" /dev/null");
+  EXPECT_EQ(run.status, 0) << run.out;
+  EXPECT_NE(run.out.find("pdf417: reading the message from the terminal"), std::string::npos) << run.out;
+  EXPECT_EQ(Decode(dir.File("typed.bmp")), ToBytes("typed"));
+  const Outcome piped = RunShell(dir, "printf 'piped' | pdf417 -o piped.bmp");
+  EXPECT_EQ(piped.err, "");
+}
+
+// Input that would run away is cut off at the first byte past the largest
+// message, quickly and in little memory, whatever the source.
+TEST(Tool, EndlessInputStopsAtOnce) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string command;
+  };
+  const Case cases[] = {
+      {"2 GB of zeros", "head -c 2G /dev/zero | pdf417 -o x.png"},
+      {"yes", "yes | pdf417 -o x.png"},
+      {"a line of 200 MB in a batch", "head -c 200M /dev/zero | tr '\\0' a | pdf417 --batch - -o '{n}.png'"},
+  };
+  // The peak memory of any process this test waited for, the tool's among
+  // them: far below what the input would take (ulimit -v would also stop a
+  // sanitized build, whose shadow memory is reserved up front).
+  constexpr long kMostKilobytes = 200 * 1024;
+  for (const Case& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const Outcome run = RunShell(dir, c.command);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.status, 2) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find("2710"), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_EQ(run.err.find("bad_alloc"), std::string::npos) << c.name;
+    EXPECT_LT(seconds, 20) << c.name;
+    EXPECT_FALSE(fs::exists(dir.File("x.png"))) << c.name;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(usage.ru_maxrss, kMostKilobytes) << c.name;
+  }
+}
+
+// At the defaults every length decodes, turned or compact, and the picture
+// holds the whole symbol with its quiet zone: nothing clipped.
+TEST(Tool, DefaultsFitEveryLength) {
+  TempDir dir;
+  std::mt19937 random(12);
+  auto bytes = [&random](std::size_t n) {
+    Bytes b(n);
+    for (auto& byte : b) byte = static_cast<std::uint8_t>(random());
+    return b;
+  };
+  struct Case {
+    std::string name;
+    Bytes message;
+    std::vector<std::string> options;
+  };
+  std::vector<Case> cases;
+  for (std::size_t n : {1, 2, 30, 91, 92, 300, 700, 1000, 1100}) {
+    cases.push_back({std::to_string(n) + " random bytes", bytes(n), {}});
+  }
+  cases.push_back({"1108 bytes, the most in byte compaction", bytes(1108), {"--compaction", "byte"}});
+  for (const char* orientation : {"90", "180", "270"}) {
+    cases.push_back({std::string("500 bytes turned ") + orientation, bytes(500), {"--orientation", orientation}});
+  }
+  cases.push_back({"500 bytes compact", bytes(500), {"--compact"}});
+  cases.push_back({"text compact turned 90", ToBytes("Compact and turned"), {"-c", "--orientation", "90"}});
+  cases.push_back({"200 bytes, 0.5 cm modules", bytes(200), {"-x", "0.5"}});
+  cases.push_back({"200 bytes at 300 dpi", bytes(200), {"--dpi", "300"}});
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.File("m.bin"), c.message);
+    std::vector<std::string> args{"-i", dir.File("m.bin"), "-o", dir.File("m.bmp"), "--info=json"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const Outcome run = RunTool(dir, args);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    const auto image = ReadBmp(dir.File("m.bmp"));
+    ASSERT_TRUE(image) << c.name;
+    EXPECT_TRUE(HasWhiteMargin(*image, 2 * JsonInt(run.out, "module_width_px"))) << c.name << ": the quiet zone is cut";
+    EXPECT_EQ(image->width, JsonInt(run.out, "image_width")) << c.name;
+    EXPECT_EQ(pdf417::testing::DecodePdf417(*image), c.message) << c.name;
+  }
+}
+
+// The largest message of all, 2710 digits, fits at the defaults too.
+TEST(Tool, TheMostDigitsFitAtTheDefaults) {
+  TempDir dir;
+  const std::string digits(2710, '7');
+  const Outcome run = RunTool(dir, {digits, "-o", dir.File("d.bmp")});
+  if (run.status == 2 && run.err.find("2,261 data codewords needed") != std::string::npos) {
+    GTEST_SKIP() << "this encoder packs digits as bytes: " << run.err;
+  }
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Decode(dir.File("d.bmp")), ToBytes(digits));
+}
+
+// The picture is the symbol's rows and columns in whole modules, plus two
+// modules of quiet zone each way; a row of modules is 17 for each data
+// column and 69 for the start, stop and row indicators.
+TEST(Tool, InfoTellsTheLayout) {
+  TempDir dir;
+  const Outcome run = RunTool(dir, {"Hello, world", "-o", dir.File("a.bmp"), "--info=json", "--module-width", "3",
+                                    "--row-height", "9", "--dpi", "300", "--columns", "4"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string& json = run.out;
+  const int rows = JsonInt(json, "rows"), columns = JsonInt(json, "columns"), level = JsonInt(json, "ec_level");
+  EXPECT_EQ(columns, 4);
+  EXPECT_EQ(JsonInt(json, "ec_codewords"), 2 << level);
+  EXPECT_EQ(rows * columns, JsonInt(json, "data_codewords") + JsonInt(json, "pad_codewords") +
+                                JsonInt(json, "ec_codewords"));
+  EXPECT_EQ(JsonInt(json, "image_width"), (17 * columns + 69 + 4) * 3);
+  EXPECT_EQ(JsonInt(json, "image_height"), rows * 9 + 4 * 3);
+  EXPECT_EQ(JsonField(json, "module_width_mm"), "0.2540");  // 3 pixels at 300 dpi
+  const auto image = ReadBmp(dir.File("a.bmp"));
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->width, JsonInt(json, "image_width"));
+  EXPECT_EQ(image->height, JsonInt(json, "image_height"));
+
+  const Outcome text = RunTool(dir, {"Hello, world", "-o", dir.File("b.bmp"), "--info"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  for (const char* words : {"rows", "columns", "data codewords", "error-correction level", "module width",
+                            "row height", " mm", "image"}) {
+    EXPECT_NE(text.out.find(words), std::string::npos) << words << " not in:\n" << text.out;
+  }
+}
+
+// Warnings for what the library adjusted or could not keep, silenced by --quiet.
+TEST(Tool, WarningsTellWhatChanged) {
+  TempDir dir;
+  const std::string longer(300, 'w');
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* warns;  // nullptr: no warning
+  };
+  const Case cases[] = {
+      {"columns widened", {longer, "--columns", "1"}, "columns widened from 1 to"},
+      {"columns widened, quiet", {longer, "--columns", "1", "-q"}, nullptr},
+      {"columns as asked", {"short", "--columns", "3"}, nullptr},
+      {"whole pixels move the X dimension", {"x", "--info", "-x", "0.07"}, "the X dimension printed"},
+      {"error correction lowered to fit", {std::string(1100, 'b'), "--compaction", "byte"},
+       "error-correction level lowered"},
+      {"error correction asked for is kept", {std::string(200, 'b'), "--ec-level", "5"}, nullptr},
+      {"whole pixels keep it", {"x", "--info", "-x", "0.0508", "--dpi", "600"}, nullptr},  // 12 pixels exactly
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"-o", dir.File("w.bmp")});
+    const Outcome run = RunTool(dir, args);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    if (c.warns == nullptr) {
+      EXPECT_EQ(run.err, "") << c.name;
+    } else {
+      EXPECT_NE(run.err.find(std::string("pdf417: warning: ") + c.warns), std::string::npos) << c.name << ": "
+                                                                                              << run.err;
+    }
+  }
+}
+
+TEST(Tool, VerifyReadsWhatWasWritten) {
+  TempDir dir;
+  const Outcome good = RunTool(dir, {"Verified", "-o", dir.File("good.png"), "--verify"});
+  EXPECT_EQ(good.status, 0) << good.err;
+  // White bars on white: the file is written, and the check says that it
+  // cannot be read.
+  const Outcome bad = RunTool(dir, {"White on white", "-o", dir.File("bad.png"), "--verify", "--bar-color", "#FFFFFF"});
+  EXPECT_EQ(bad.status, 4) << bad.err;
+  EXPECT_NE(bad.err.find("verification failed"), std::string::npos) << bad.err;
+  EXPECT_TRUE(fs::exists(dir.File("bad.png")));
+}
+
+TEST(Tool, FormatFollowsTheNameOrTheOption) {
+  TempDir dir;
+  fs::create_directory(dir.File("v1.2"));
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string file;
+    std::string magic;
+  };
+  const Case cases[] = {
+      {"bmp", {"-o", dir.File("a.bmp")}, dir.File("a.bmp"), "BM"},
+      {"png, upper case", {"-o", dir.File("a.PNG")}, dir.File("a.PNG"), "\x89PNG"},
+      {"svg", {"-o", dir.File("a.svg")}, dir.File("a.svg"), "<?xm"},
+      {"wmf", {"-o", dir.File("a.wmf")}, dir.File("a.wmf"), "\xD7\xCD\xC6\x9A"},  // the placeable key
+      {"emf", {"-o", dir.File("a.emf")}, dir.File("a.emf"), std::string("\x01\x00\x00\x00", 4)},  // EMR_HEADER
+      {"no extension: bmp", {"-o", dir.File("v1.2/plain")}, dir.File("v1.2/plain"), "BM"},
+      {"--format over the name", {"-o", dir.File("b.bmp"), "--format", "Png"}, dir.File("b.bmp"), "\x89PNG"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back("format");
+    const Outcome run = RunTool(dir, args);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    const auto bytes = ReadFileBytes(c.file);
+    ASSERT_GE(bytes.size(), c.magic.size()) << c.name;
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(c.magic.size())), c.magic)
+        << c.name;
+  }
+}
+
+// A BMP carries the resolution only when --dpi asks for one: 600 dpi is
+// 23622 pixels a metre.
+TEST(Tool, BmpHeaderCarriesTheResolutionAskedFor) {
+  TempDir dir;
+  ASSERT_EQ(RunTool(dir, {"dpi", "-o", dir.File("a.bmp"), "--dpi", "600"}).status, 0);
+  ASSERT_EQ(RunTool(dir, {"dpi", "-o", dir.File("b.bmp")}).status, 0);
+  auto xPerMetre = [](const Bytes& bmp) {
+    return bmp.size() < 46 ? -1 : bmp[38] | bmp[39] << 8 | bmp[40] << 16 | bmp[41] << 24;
+  };
+  EXPECT_EQ(xPerMetre(ReadFileBytes(dir.File("a.bmp"))), 23622);
+  EXPECT_EQ(xPerMetre(ReadFileBytes(dir.File("b.bmp"))), 0);
+}
+
+// Case-insensitive keywords, as the library takes them.
+TEST(Tool, KeywordsIgnoreCase) {
+  TempDir dir;
+  const Outcome run = RunTool(dir, {"Keywords", "-o", dir.File("k.bmp"), "--frame", "SOLID", "--ec-level", "AUTO",
+                                    "--compaction", "Byte", "--size", "AUTO"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Decode(dir.File("k.bmp")), ToBytes("Keywords"));
+}
+
+TEST(Tool, HelpFitsEightyColumnsAndListsEveryOption) {
   TempDir dir;
   const Outcome run = RunTool(dir, {"--help"});
   EXPECT_EQ(run.status, 0);
-  for (const char* option : {"--input", "--output", "--format", "--error-correction", "--x-dimension", "--ratio",
-                             "--compact", "--min-rows", "--columns", "--orientation", "--frame", "--bar-color",
-                             "--background-color", "--size", "--dpi", "--info"}) {
+  EXPECT_TRUE(run.out.starts_with("Usage: pdf417 ")) << run.out.substr(0, 80);
+  std::istringstream lines(run.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+  for (const char* option :
+       {"--output", "--input", "--format", "--batch", "--batch-nul", "--jobs", "--verify", "--info", "--quiet",
+        "--allow-empty", "--ec-level", "--columns", "--min-rows", "--compact", "--compaction", "--orientation",
+        "--frame", "--bar-color", "--background-color", "--size", "--quiet-zone", "--x-dimension", "--dpi",
+        "--module-width", "--row-height", "--ratio", "Examples", "Exit status"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
 }

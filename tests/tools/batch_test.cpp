@@ -1,0 +1,344 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+// --batch: many symbols from one input, on a pool of threads.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "output_pattern.h"
+#include "progress.h"
+#include "read_input.h"
+#include "support/decode.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using pdf417::testing::ReadFileBytes;
+using pdf417::testing::TempDir;
+using pdf417::testing::WriteFileBytes;
+using Bytes = std::vector<std::uint8_t>;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Text(const std::string& path) {
+  const auto bytes = ReadFileBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+Outcome RunTool(const TempDir& dir, std::vector<std::string> args, const std::string& input = "/dev/null") {
+  args.insert(args.begin(), PDF417_TOOL_PATH);
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const std::string outPath = dir.File("stdout.txt"), errPath = dir.File("stderr.txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  Outcome outcome;
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  outcome.out = Text(outPath);
+  outcome.err = Text(errPath);
+  return outcome;
+}
+
+std::optional<Bytes> Decode(const std::string& path) {
+  const auto image = pdf417::testing::ReadOneBitBmp(ReadFileBytes(path));
+  if (!image) return std::nullopt;
+  return pdf417::testing::DecodePdf417(*image);
+}
+
+Bytes ToBytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+std::map<std::string, Bytes> FilesIn(const std::string& folder) {
+  std::map<std::string, Bytes> files;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    files[entry.path().filename().string()] = ReadFileBytes(entry.path().string());
+  }
+  return files;
+}
+
+// A few thousand lines, some of which cannot be encoded: one thread and
+// eight give the same files, the same report in line order, the same status.
+TEST(Batch, OneThreadAndEightGiveTheSameFiles) {
+  TempDir dir;
+  std::string input;
+  std::vector<std::size_t> failing;
+  constexpr std::size_t kLines = 3000;
+  for (std::size_t n = 1; n <= kLines; ++n) {
+    if (n % 700 == 0) {
+      failing.push_back(n);  // empty
+    } else if (n % 1100 == 0) {
+      input += std::string(3000, 'L');  // longer than any symbol holds
+      failing.push_back(n);
+    } else {
+      input += "label " + std::to_string(n * 7919) + (n % 3 == 0 ? "\r" : "");
+    }
+    input += "\n";
+  }
+  std::sort(failing.begin(), failing.end());
+  WriteFileBytes(dir.File("lines.txt"), ToBytes(input));
+  std::map<std::string, Bytes> files[2];
+  std::string reports[2];
+  for (int run = 0; run < 2; ++run) {
+    const std::string folder = dir.File(run == 0 ? "one" : "eight");
+    fs::create_directory(folder);
+    const Outcome outcome = RunTool(dir, {"--batch", dir.File("lines.txt"), "-o", folder + "/{n:05}.bmp", "-j",
+                                          run == 0 ? "1" : "8", "--module-width", "2"});
+    EXPECT_EQ(outcome.status, 2) << outcome.err;
+    files[run] = FilesIn(folder);
+    reports[run] = outcome.err;
+  }
+  EXPECT_EQ(files[0].size(), kLines - failing.size());
+  EXPECT_TRUE(files[0] == files[1]) << "the files differ between -j 1 and -j 8";
+  EXPECT_EQ(reports[0], reports[1]);
+
+  std::istringstream report(reports[0]);
+  std::vector<std::size_t> reported;
+  std::string line, summary;
+  while (std::getline(report, line)) {
+    if (line.starts_with("pdf417: line ")) {
+      reported.push_back(std::stoul(line.substr(13)));
+    } else {
+      summary = line;
+    }
+  }
+  EXPECT_EQ(reported, failing);
+  EXPECT_NE(summary.find(std::to_string(kLines - failing.size()) + " symbols written, " +
+                         std::to_string(failing.size()) + " failed (the first at line 700)"),
+            std::string::npos)
+      << summary;
+  for (std::size_t n : {1, 2, 3, 999, 2999}) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/%05zu.bmp", n);
+    EXPECT_EQ(Decode(dir.File("eight") + name), ToBytes("label " + std::to_string(n * 7919))) << name;
+  }
+}
+
+// The peak memory of a batch does not grow with its number of lines: ten
+// times as many lines take no more than a little noise more.
+TEST(Batch, MemoryDoesNotGrowWithTheLines) {
+  TempDir dir;
+  long peak[2] = {0, 0};
+  const std::size_t counts[2] = {2000, 20000};
+  for (int run = 0; run < 2; ++run) {
+    std::string input;
+    for (std::size_t n = 0; n < counts[run]; ++n) input += "memory " + std::to_string(n) + "\n";
+    WriteFileBytes(dir.File("lines.txt"), ToBytes(input));
+    const std::string folder = dir.File("out" + std::to_string(run));
+    fs::create_directory(folder);
+    // A sanitized build keeps freed memory in quarantine, which would grow
+    // with the lines; it is turned off, and other builds ignore the setting.
+    const std::string command = "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0:"
+                                "thread_local_quarantine_size_kb=0 /usr/bin/time -f %M -o '" +
+                                dir.File("peak.txt") + "' '" + PDF417_TOOL_PATH +
+                                "' --batch '" + dir.File("lines.txt") + "' -o '" + folder + "/{n}.png' -j 4 -q";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    peak[run] = std::stol(Text(dir.File("peak.txt")));
+    EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator())),
+              counts[run]);
+  }
+  EXPECT_LT(peak[1], peak[0] + 4096) << "kilobytes at its peak: " << peak[0] << " for " << counts[0]
+                                     << " lines, " << peak[1] << " for " << counts[1];
+}
+
+// NUL-separated records carry every other byte value, newlines included.
+TEST(Batch, NulSeparatedRecordsCarryAnyBytes) {
+  TempDir dir;
+  Bytes input;
+  std::vector<Bytes> records;
+  for (int value = 1; value < 256; value += 2) {
+    Bytes record{static_cast<std::uint8_t>(value), '\n', '\r', static_cast<std::uint8_t>(256 - value)};
+    records.push_back(record);
+    input.insert(input.end(), record.begin(), record.end());
+    if (value < 255) input.push_back(0);  // the last record ends the input without a separator
+  }
+  WriteFileBytes(dir.File("records.bin"), input);
+  const Outcome run = RunTool(dir, {"--batch", "-", "--batch-nul", "-o", dir.File("r{n}.bmp"), "--module-width", "2"},
+                              dir.File("records.bin"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(Decode(dir.File("r" + std::to_string(i + 1) + ".bmp")), records[i]) << "record " << i + 1;
+  }
+  EXPECT_FALSE(fs::exists(dir.File("r" + std::to_string(records.size() + 1) + ".bmp")));
+}
+
+// {line} names each file after its message, safely.
+TEST(Batch, LinePlaceholderNamesFilesSafely) {
+  TempDir dir;
+  WriteFileBytes(dir.File("lines.txt"), ToBytes("Hello world\n../up\n.hidden\nK\xc3\xa4se\n"));
+  const Outcome run = RunTool(dir, {"--batch", dir.File("lines.txt"), "-o", dir.File("{n}-{line}.bmp"), "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "") << "--quiet";
+  for (const char* name : {"1-Hello_world.bmp", "2-_.._up.bmp", "3-_.hidden.bmp", "4-K__se.bmp"}) {
+    EXPECT_TRUE(fs::exists(dir.File(name))) << name;
+  }
+  EXPECT_EQ(Decode(dir.File("2-_.._up.bmp")), ToBytes("../up"));
+}
+
+// Each symbol of a batch is verified, and --info=json gives one object a
+// line, in the input's order.
+TEST(Batch, VerifyAndInfoCoverEverySymbol) {
+  TempDir dir;
+  WriteFileBytes(dir.File("lines.txt"), ToBytes("one\ntwo\nthree\n"));
+  const Outcome good = RunTool(dir, {"--batch", dir.File("lines.txt"), "-o", dir.File("g{n}.png"), "--verify",
+                                     "--info=json", "-j", "3"});
+  ASSERT_EQ(good.status, 0) << good.err;
+  // Whole pixels move the X dimension alike for every line: told once.
+  const std::string warning = "warning: the X dimension";
+  const std::size_t first = good.err.find(warning);
+  EXPECT_NE(first, std::string::npos) << good.err;
+  EXPECT_EQ(good.err.find(warning, first + 1), std::string::npos) << good.err;
+  std::istringstream objects(good.out);
+  std::string object;
+  for (int n = 1; n <= 3; ++n) {
+    ASSERT_TRUE(std::getline(objects, object));
+    EXPECT_TRUE(object.starts_with("{\"line\":" + std::to_string(n) + ",")) << object;
+  }
+  const Outcome bad = RunTool(dir, {"--batch", dir.File("lines.txt"), "-o", dir.File("b{n}.png"), "--verify",
+                                    "--bar-color", "#FFFFFF"});
+  EXPECT_EQ(bad.status, 4);
+  for (int n = 1; n <= 3; ++n) {
+    EXPECT_NE(bad.err.find("line " + std::to_string(n) + ": verification failed"), std::string::npos) << bad.err;
+  }
+}
+
+// A progress bar on a terminal; none through a pipe or with --quiet.
+TEST(Batch, ProgressBarOnlyOnATerminal) {
+  TempDir dir;
+  std::string input;
+  for (int n = 0; n < 400; ++n) input += "progress " + std::to_string(n) + "\n";
+  WriteFileBytes(dir.File("lines.txt"), ToBytes(input));
+  const std::string command = std::string("'") + PDF417_TOOL_PATH + "' --batch '" + dir.File("lines.txt") +
+                              "' -o '" + dir.File("{n}.png") + "' -j 2";
+  // script(1) gives the tool a pseudo-terminal as its standard streams.
+  const std::string terminal = "script -qec \"" + command + "\" /dev/null > '" + dir.File("terminal.txt") +
+                               "' 2>&1 < /dev/null";
+  ASSERT_EQ(std::system(terminal.c_str()), 0);
+  const std::string shown = Text(dir.File("terminal.txt"));
+  EXPECT_NE(shown.find('\r'), std::string::npos) << shown;
+  EXPECT_NE(shown.find("symbols"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("/s"), std::string::npos) << "no rate: " << shown;
+  EXPECT_NE(shown.find("400 symbols written"), std::string::npos) << shown;
+
+  const Outcome piped = RunTool(dir, {"--batch", dir.File("lines.txt"), "-o", dir.File("{n}.png")});
+  ASSERT_EQ(piped.status, 0) << piped.err;
+  EXPECT_EQ(piped.err, "pdf417: 400 symbols written\n");
+  const Outcome quiet = RunTool(dir, {"--batch", dir.File("lines.txt"), "-o", dir.File("{n}.png"), "--quiet"});
+  EXPECT_EQ(quiet.err, "");
+}
+
+TEST(OutputPattern, ExpandsEachPlaceholder) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    std::size_t number;
+    std::string message;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"number", "label-{n}.png", 42, "m", "label-42.png"},
+      {"zero-padded", "out/{n:06}.png", 42, "m", "out/000042.png"},
+      {"wider than the padding", "{n:02}.png", 12345, "m", "12345.png"},
+      {"line", "{line}.svg", 1, "Hello, world", "Hello__world.svg"},
+      {"line with a slash", "{line}", 1, "a/b", "a_b"},
+      {"line with a leading dot", "{line}", 1, "..", "_.."},
+      {"empty line", "x{line}", 1, "", "x_"},
+      {"line cut to 64 bytes", "{line}", 1, std::string(100, 'z'), std::string(64, 'z')},
+      {"high bytes", "{line}", 1, "\xff\x80", "__"},
+      {"braces", "{{{n}}}", 7, "m", "{7}"},
+      {"both", "{n:03}-{line}.png", 5, "ok", "005-ok.png"},
+  };
+  for (const Case& c : cases) {
+    pdf417::tool::OutputPattern pattern;
+    ASSERT_EQ(pattern.Parse(c.pattern), "") << c.name;
+    const Bytes message(c.message.begin(), c.message.end());
+    EXPECT_EQ(pattern.Expand(c.number, message), c.expected) << c.name;
+  }
+}
+
+TEST(OutputPattern, RefusesWhatItCannotExpand) {
+  for (const char* bad : {"{x}.png", "{n", "n}", "{n:6}", "{n:0}", "{n:0123}", "{}"}) {
+    pdf417::tool::OutputPattern pattern;
+    EXPECT_NE(pattern.Parse(bad), "") << bad;
+  }
+}
+
+TEST(RecordReader, SplitsAtTheSeparatorAndBoundsEachRecord) {
+  const std::string longLine(pdf417::tool::kLargestMessage + 5, 'x');
+  std::istringstream in("a\r\nb\n\n" + longLine + "\nlast");
+  pdf417::tool::RecordReader reader(in, '\n');
+  struct Expected {
+    std::string bytes;
+    bool tooLong;
+  };
+  const Expected expected[] = {{"a", false}, {"b", false}, {"", false},
+                               {longLine.substr(0, pdf417::tool::kLargestMessage), true}, {"last", false}};
+  pdf417::tool::Record record;
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    ASSERT_TRUE(reader.Next(record)) << i;
+    EXPECT_EQ(record.number, i + 1);
+    EXPECT_EQ(std::string(record.bytes.begin(), record.bytes.end()), expected[i].bytes) << i;
+    EXPECT_EQ(record.tooLong, expected[i].tooLong) << i;
+  }
+  EXPECT_FALSE(reader.Next(record));
+  EXPECT_FALSE(reader.failed());
+}
+
+TEST(ReadMessage, StopsOneBytePastTheLargest) {
+  for (std::size_t size : {pdf417::tool::kLargestMessage, pdf417::tool::kLargestMessage + 1}) {
+    std::istringstream in(std::string(size + 1000 * (size > pdf417::tool::kLargestMessage), '5'));
+    std::vector<std::uint8_t> message;
+    const auto status = pdf417::tool::ReadMessage(in, message);
+    EXPECT_EQ(status, size > pdf417::tool::kLargestMessage ? pdf417::tool::ReadStatus::kTooLong
+                                                           : pdf417::tool::ReadStatus::kOk);
+    EXPECT_EQ(message.size(), std::min(size, pdf417::tool::kLargestMessage + 1));
+  }
+}
+
+TEST(ProgressBar, LineFitsTheTerminal) {
+  struct Case {
+    const char* name;
+    double fraction;
+    int columns;
+    std::vector<std::string> shows;
+  };
+  const Case cases[] = {
+      {"a file, half done", 0.5, 80, {" 50%", "[####", "....]", "500 symbols", "100/s", "0:05 left"}},
+      {"a pipe: no bar", -1, 80, {"500 symbols", "100/s"}},
+      {"narrow terminal", 0.5, 30, {"500 symbols"}},
+  };
+  for (const Case& c : cases) {
+    const std::string line = pdf417::tool::ProgressBar::Line(500, 0, c.fraction, 5.0, c.columns);
+    EXPECT_LT(line.size(), static_cast<std::size_t>(c.columns)) << c.name << ": " << line;
+    for (const std::string& words : c.shows) {
+      EXPECT_NE(line.find(words), std::string::npos) << c.name << ": '" << words << "' not in " << line;
+    }
+    if (c.fraction < 0) {
+      EXPECT_EQ(line.find('['), std::string::npos) << c.name;
+    }
+  }
+}
+
+}  // namespace

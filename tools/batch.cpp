@@ -1,0 +1,185 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#include "batch.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "progress.h"
+
+namespace pdf417::tool {
+namespace {
+
+struct Slot {
+  Record record;
+  JobResult result;
+  bool done = false;
+};
+
+class Pipeline {
+ public:
+  Pipeline(const BatchSettings& settings, RecordReader& reader, std::ostream& out, std::ostream& err)
+      : settings_(settings), reader_(reader), out_(out), err_(err),
+        bar_(err, settings.totalBytes, settings.columns),
+        slots_(static_cast<std::size_t>(settings.jobs) * 8 + 8) {}
+
+  void Read() {
+    Record record;
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        if (nextRead_ - nextReport_ >= slots_.size()) {
+          readerWaits_ = true;
+          readerWakes_.wait(lock, [this] { return nextRead_ - nextReport_ < slots_.size(); });
+          readerWaits_ = false;
+        }
+      }
+      if (!reader_.Next(record)) break;
+      std::lock_guard lock(mutex_);
+      Slot& slot = slots_[nextRead_ % slots_.size()];
+      std::swap(slot.record, record);
+      slot.done = false;
+      ++nextRead_;
+      if (idleWorkers_ > 0) workerWakes_.notify_one();
+    }
+    std::lock_guard lock(mutex_);
+    inputEnded_ = true;
+    workerWakes_.notify_all();
+    if (nextReport_ == nextRead_) finished_.notify_all();
+  }
+
+  // Each worker encodes the oldest record not yet taken. The one that
+  // finishes the oldest record not yet reported reports every finished one
+  // from there, so no thread is woken just to report.
+  void Work() {
+    for (;;) {
+      std::size_t index = 0;
+      {
+        std::unique_lock lock(mutex_);
+        if (nextWork_ == nextRead_ && !inputEnded_) {
+          ++idleWorkers_;
+          workerWakes_.wait(lock, [this] { return nextWork_ < nextRead_ || inputEnded_; });
+          --idleWorkers_;
+        }
+        if (nextWork_ == nextRead_) return;
+        index = nextWork_++;
+      }
+      Slot& slot = slots_[index % slots_.size()];  // this thread's alone until it is marked done
+      slot.result = Process(slot.record);
+      std::lock_guard lock(mutex_);
+      slot.done = true;
+      if (index != nextReport_) continue;
+      while (nextReport_ < nextRead_ && slots_[nextReport_ % slots_.size()].done) {
+        Report(slots_[nextReport_ % slots_.size()]);
+        ++nextReport_;
+      }
+      // The reader is woken once half the ring is free, not for every slot.
+      if (readerWaits_ && nextRead_ - nextReport_ <= slots_.size() / 2) readerWakes_.notify_one();
+      if (inputEnded_ && nextReport_ == nextRead_) finished_.notify_all();
+    }
+  }
+
+  // On the calling thread: the progress until the end, then the summary.
+  int Finish() {
+    std::unique_lock lock(mutex_);
+    auto done = [this] { return inputEnded_ && nextReport_ == nextRead_; };
+    while (!done()) {
+      if (settings_.progress) {
+        finished_.wait_for(lock, std::chrono::milliseconds(100), done);
+        bar_.Update(written_, failed_, offset_);
+      } else {
+        finished_.wait(lock, done);
+      }
+    }
+    if (settings_.progress) bar_.Finish();
+    int status = status_;
+    if (reader_.failed()) {
+      err_ << "pdf417: cannot read the batch input after line " << nextRead_ << "\n";
+      status = std::max(status, static_cast<int>(kExitInputOutput));
+    }
+    if (!settings_.quiet) {
+      err_ << "pdf417: " << written_ << (written_ == 1 ? " symbol" : " symbols") << " written";
+      if (failed_ > 0) err_ << ", " << failed_ << " failed (the first at line " << firstFailure_ << ")";
+      err_ << "\n";
+    }
+    return status;
+  }
+
+ private:
+  JobResult Process(const Record& record) {
+    if (record.tooLong) {
+      JobResult result;
+      result.status = kExitNotEncodable;
+      result.error = "longer than the " + std::to_string(kLargestMessage) + " bytes that any symbol can hold";
+      return result;
+    }
+    return RunJob(settings_.job, record.bytes, settings_.pattern.Expand(record.number, record.bytes), record.number);
+  }
+
+  // Under the lock, in the input's order.
+  void Report(Slot& slot) {
+    const Record& record = slot.record;
+    const JobResult& result = slot.result;
+    offset_ = record.endOffset;
+    const bool speaks = !result.error.empty() || (!settings_.quiet && !result.warnings.empty());
+    if (speaks && settings_.progress) bar_.Finish();
+    const std::string where = "pdf417: line " + std::to_string(record.number) + ": ";
+    if (!settings_.quiet) {
+      // A warning that the settings alone cause would come with every line:
+      // each text is told once, for the first line that has it.
+      for (const std::string& warning : result.warnings) {
+        if (toldWarnings_.contains(warning)) continue;
+        if (toldWarnings_.size() < kWarningsRemembered) toldWarnings_.insert(warning);
+        err_ << where << "warning: " << warning << "\n";
+      }
+    }
+    if (result.status != kExitWritten) {
+      err_ << where << result.error << "\n";
+      if (failed_++ == 0) firstFailure_ = record.number;
+      status_ = std::max(status_, result.status);
+    } else {
+      ++written_;
+    }
+    if (!result.info.empty()) {
+      if (settings_.job.info == InfoStyle::kText) out_ << "line " << record.number << ":\n";
+      out_ << result.info;
+    }
+    if (settings_.progress && speaks) bar_.Update(written_, failed_, offset_, true);
+    slot.result = JobResult();
+  }
+
+  const BatchSettings& settings_;
+  RecordReader& reader_;
+  std::ostream& out_;
+  std::ostream& err_;
+  ProgressBar bar_;
+  std::vector<Slot> slots_;
+  std::mutex mutex_;
+  std::condition_variable readerWakes_, workerWakes_, finished_;
+  std::size_t nextRead_ = 0, nextWork_ = 0, nextReport_ = 0;
+  int idleWorkers_ = 0;
+  bool readerWaits_ = false, inputEnded_ = false;
+  std::uint64_t written_ = 0, failed_ = 0, firstFailure_ = 0, offset_ = 0;
+  int status_ = kExitWritten;
+  static constexpr std::size_t kWarningsRemembered = 256;
+  std::set<std::string> toldWarnings_;
+};
+
+}  // namespace
+
+int RunBatch(const BatchSettings& settings, RecordReader& reader, std::ostream& out, std::ostream& err) {
+  Pipeline pipeline(settings, reader, out, err);
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(settings.jobs) + 1);
+  threads.emplace_back([&pipeline] { pipeline.Read(); });
+  for (int i = 0; i < settings.jobs; ++i) threads.emplace_back([&pipeline] { pipeline.Work(); });
+  const int status = pipeline.Finish();
+  for (std::thread& thread : threads) thread.join();
+  return status;
+}
+
+}  // namespace pdf417::tool

@@ -1,0 +1,55 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace pdf417::tool {
+
+// More than any one symbol can hold: 2710 digits in numeric compaction, the
+// densest. Reading stops at the byte after it, so no input can run away with
+// the memory or the time.
+inline constexpr std::size_t kLargestMessage = 2710;
+
+enum class ReadStatus { kOk, kTooLong, kFailed };
+
+// Reads all of `in`, but never more than kLargestMessage + 1 bytes.
+ReadStatus ReadMessage(std::istream& in, std::vector<std::uint8_t>& message);
+
+// One record of a --batch input.
+struct Record {
+  std::size_t number = 0;  // 1 for the first line
+  std::vector<std::uint8_t> bytes;
+  bool tooLong = false;    // longer than kLargestMessage; `bytes` then holds its start only
+  std::uint64_t endOffset = 0;  // bytes of the input up to the record's end
+};
+
+// Splits a stream into records at a separator byte ('\n', or 0 for
+// --batch-nul), holding one record at a time whatever the input. A line may
+// end with "\r\n"; the '\r' is not part of the message.
+class RecordReader {
+ public:
+  RecordReader(std::istream& in, char separator);
+
+  // The next record; false at the end of the input or on a read error.
+  bool Next(Record& record);
+  bool failed() const { return failed_; }
+  // Bytes consumed so far, for the progress of a file of known size.
+  std::uint64_t consumed() const { return consumed_; }
+
+ private:
+  bool Fill();
+
+  std::istream& in_;
+  char separator_;
+  std::vector<char> buffer_;
+  std::size_t begin_ = 0, end_ = 0;
+  std::size_t number_ = 0;
+  std::uint64_t consumed_ = 0;
+  bool eof_ = false, failed_ = false;
+};
+
+}  // namespace pdf417::tool

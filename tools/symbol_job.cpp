@@ -1,0 +1,226 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#include "symbol_job.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "verify.h"
+
+namespace pdf417::tool {
+namespace {
+
+struct OptionsDeleter {
+  void operator()(pdf417_options* options) const { pdf417_options_free(options); }
+};
+
+struct SymbolDeleter {
+  void operator()(pdf417_symbol* symbol) const { pdf417_symbol_free(symbol); }
+};
+using SymbolPtr = std::unique_ptr<pdf417_symbol, SymbolDeleter>;
+
+std::string Reason(int code) {
+  const std::string details = pdf417_last_error();
+  return details.empty() ? pdf417_error_text(code) : details;
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+double Millimetres(int pixels, double dpi) { return dpi > 0 ? pixels * 25.4 / dpi : 0; }
+
+// The X dimension printed, against the one asked for; 0 when not asked in
+// centimetres.
+double XDeviation(const pdf417_details& details) {
+  if (details.x_dimension <= 0 || details.dpi <= 0) return 0;
+  const double printed = details.module_width * 2.54 / details.dpi;
+  return printed / details.x_dimension - 1;
+}
+
+std::string DescribeText(const pdf417_details& d) {
+  std::string text;
+  auto line = [&text](const std::string& name, const std::string& value) {
+    text += name + std::string(name.size() < 28 ? 28 - name.size() : 1, ' ') + value + "\n";
+  };
+  line("rows", std::to_string(d.rows));
+  line("columns", std::to_string(d.columns));
+  line("data codewords", std::to_string(d.data_codewords));
+  line("padding codewords", std::to_string(d.pad_codewords));
+  line("error-correction level", std::to_string(d.ec_level));
+  line("error-correction codewords", std::to_string(d.ec_codewords));
+  line("module width", std::to_string(d.module_width) + " px, " + Fixed(Millimetres(d.module_width, d.dpi), 3) +
+                           " mm");
+  line("row height", std::to_string(d.row_height) + " px, " + Fixed(Millimetres(d.row_height, d.dpi), 3) + " mm");
+  line("image", std::to_string(d.image_width) + " x " + std::to_string(d.image_height) + " px at " +
+                    Fixed(d.dpi, 0) + " dpi");
+  return text;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string json = "\"";
+  for (unsigned char ch : text) {
+    if (ch == '"' || ch == '\\') {
+      json += '\\';
+      json += static_cast<char>(ch);
+    } else if (ch < 0x20 || ch >= 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
+      json += escaped;
+    } else {
+      json += static_cast<char>(ch);
+    }
+  }
+  return json + "\"";
+}
+
+std::string DescribeJson(const pdf417_details& d, const std::vector<std::string>& warnings, const std::string& path,
+                         std::size_t number) {
+  std::string json = "{";
+  if (number > 0) json += "\"line\":" + std::to_string(number) + ",";
+  json += "\"file\":" + JsonString(path);
+  auto field = [&json](const char* name, const std::string& value) { json += std::string(",\"") + name + "\":" + value; };
+  field("rows", std::to_string(d.rows));
+  field("columns", std::to_string(d.columns));
+  field("data_codewords", std::to_string(d.data_codewords));
+  field("pad_codewords", std::to_string(d.pad_codewords));
+  field("ec_level", std::to_string(d.ec_level));
+  field("ec_codewords", std::to_string(d.ec_codewords));
+  field("module_width_px", std::to_string(d.module_width));
+  field("row_height_px", std::to_string(d.row_height));
+  field("module_width_mm", Fixed(Millimetres(d.module_width, d.dpi), 4));
+  field("row_height_mm", Fixed(Millimetres(d.row_height, d.dpi), 4));
+  field("image_width", std::to_string(d.image_width));
+  field("image_height", std::to_string(d.image_height));
+  field("dpi", Fixed(d.dpi, 2));
+  if (d.x_dimension > 0) {
+    field("x_dimension_asked_mm", Fixed(d.x_dimension * 10, 4));
+    field("x_dimension_deviation", Fixed(XDeviation(d), 4));
+  }
+  std::string list = "[";
+  for (const std::string& warning : warnings) list += (list.size() > 1 ? "," : "") + JsonString(warning);
+  field("warnings", list + "]");
+  return json + "}\n";
+}
+
+}  // namespace
+
+std::string FolderProblem(const std::string& path, const std::string& shown) {
+  struct stat info{};
+  if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return "cannot write " + shown + ": it is a folder";
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  if (stat(folder.c_str(), &info) != 0) return "cannot write " + shown + ": the folder " + folder + " does not exist";
+  if (!S_ISDIR(info.st_mode)) return "cannot write " + shown + ": " + folder + " is not a folder";
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    return "cannot write " + shown + ": the folder " + folder + " is not writable";
+  }
+  return {};
+}
+
+int StatusOf(int code) {
+  switch (code) {
+    case PDF417_OK:
+      return kExitWritten;
+    case PDF417_ERROR_CANNOT_WRITE:
+    case PDF417_ERROR_OUT_OF_MEMORY:
+      return kExitInputOutput;
+    case PDF417_ERROR_UNKNOWN_OPTION:
+    case PDF417_ERROR_INVALID_VALUE:
+    case PDF417_ERROR_UNKNOWN_FORMAT:
+      return kExitUsage;
+    default:
+      return kExitNotEncodable;
+  }
+}
+
+JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> message, const std::string& path,
+                 std::size_t number) {
+  JobResult result;
+  auto fail = [&result](int status, std::string why) {
+    result.status = status;
+    result.error = std::move(why);
+    return std::move(result);
+  };
+  if (message.empty() && !settings.allowEmpty) {
+    return fail(kExitNotEncodable, "the message is empty; --allow-empty draws an empty symbol");
+  }
+  pdf417_symbol* made = nullptr;
+  int code = pdf417_encode(settings.options, message.data(), message.size(), &made);
+  std::string why = code == PDF417_OK ? std::string() : Reason(code);
+  if (code == PDF417_ERROR_DATA_TOO_LONG && settings.ecLevelAuto) {
+    // The recommended level leaves too little room: the highest level that
+    // fits, rather than no symbol. Which one is told as a warning.
+    for (int level = 8; level >= 0 && code == PDF417_ERROR_DATA_TOO_LONG; --level) {
+      const std::unique_ptr<pdf417_options, OptionsDeleter> lower(pdf417_options_copy(settings.options));
+      if (!lower || pdf417_options_set(lower.get(), "ec-level", std::to_string(level).c_str()) != PDF417_OK) break;
+      code = pdf417_encode(lower.get(), message.data(), message.size(), &made);
+      // Level 0, the last tried, tells the most that any level holds.
+      if (code != PDF417_OK) why = Reason(code);
+      if (code == PDF417_OK) {
+        result.warnings.push_back("error-correction level lowered to " + std::to_string(level) +
+                                  ", below the recommended one, to fit the message");
+      }
+    }
+  }
+  if (code != PDF417_OK) {
+    if (code == PDF417_ERROR_IMAGE_TOO_SMALL) {
+      why += "; give a larger --size, or leave it out and the picture fits the symbol";
+    } else if (code == PDF417_ERROR_MODULE_TOO_SMALL) {
+      why += "; give --module-width and --row-height in pixels, or a larger --x-dimension, --ratio or --dpi";
+    }
+    return fail(StatusOf(code), why);
+  }
+  const SymbolPtr symbol(made);
+
+  pdf417_details details{};
+  if (const int failed = pdf417_symbol_details(symbol.get(), &details); failed != PDF417_OK) {
+    return fail(StatusOf(failed), Reason(failed));
+  }
+  if (details.columns_asked > 0 && details.columns != details.columns_asked) {
+    result.warnings.push_back("columns widened from " + std::to_string(details.columns_asked) + " to " +
+                              std::to_string(details.columns) + " to hold the message");
+  }
+  if (settings.info != InfoStyle::kNone && std::fabs(XDeviation(details)) > 0.05) {
+    const double printed = details.module_width * 2.54 / details.dpi;
+    result.warnings.push_back("the X dimension printed is " + Fixed(printed * 10, 3) + " mm, " +
+                              Fixed(std::fabs(XDeviation(details)) * 100, 0) + "% " +
+                              (printed > details.x_dimension ? "more" : "less") + " than the " +
+                              Fixed(details.x_dimension * 10, 3) + " mm asked for: a module is " +
+                              std::to_string(details.module_width) + " whole pixels at " + Fixed(details.dpi, 0) +
+                              " dpi");
+  }
+
+  if (path == "-") {
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
+    if (const int failed = pdf417_write_memory(symbol.get(), settings.format.c_str(), &data, &size);
+        failed != PDF417_OK) {
+      return fail(StatusOf(failed), Reason(failed));
+    }
+    result.bytes.assign(data, data + size);
+    pdf417_free(data);
+  } else if (const int failed = pdf417_write_file(symbol.get(), settings.format.c_str(), path.c_str());
+             failed != PDF417_OK) {
+    std::string reason = Reason(failed);
+    if (failed == PDF417_ERROR_CANNOT_WRITE) {
+      if (std::string precise = FolderProblem(path, path); !precise.empty()) reason = std::move(precise);
+    }
+    return fail(StatusOf(failed), reason);
+  }
+
+  if (settings.verify) {
+    const Verification check = VerifySymbol(symbol.get(), message);
+    if (check.status != VerifyStatus::kMatch) return fail(kExitVerifyFailed, "verification failed: " + check.detail);
+  }
+  if (settings.info == InfoStyle::kText) result.info = DescribeText(details);
+  if (settings.info == InfoStyle::kJson) result.info = DescribeJson(details, result.warnings, path, number);
+  return result;
+}
+
+}  // namespace pdf417::tool

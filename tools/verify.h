@@ -1,0 +1,26 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include <pdf417/pdf417.h>
+
+namespace pdf417::tool {
+
+// Whether this build has a reader to verify with (zxing-cpp, optional).
+bool CanVerify();
+
+enum class VerifyStatus { kMatch, kMismatch, kUnreadable, kFailed };
+
+struct Verification {
+  VerifyStatus status = VerifyStatus::kFailed;
+  std::string detail;  // what was read, or why nothing was
+};
+
+// Decodes the symbol's picture, as it lies on a page with white space
+// around it, and compares the bytes read with `message`.
+Verification VerifySymbol(const pdf417_symbol* symbol, std::span<const std::uint8_t> message);
+
+}  // namespace pdf417::tool
