@@ -1,0 +1,148 @@
+# pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+"""python -m pdf417: the command-line tool's options, from Python.
+
+Exit status: 0 written, 1 bad usage, 2 the data cannot be encoded as asked,
+3 input or output failed.
+"""
+
+from __future__ import annotations
+
+import argparse
+import json
+import os
+import sys
+from dataclasses import asdict
+from typing import NoReturn, Sequence
+
+from . import Encoder, Error, ErrorCode, WriteError
+
+# The most that one symbol holds in any compaction (digits); reading stops
+# just past it, so a runaway input costs no memory.
+INPUT_LIMIT = 2710
+
+USAGE_ERRORS = {ErrorCode.INVALID_ARGUMENT, ErrorCode.UNKNOWN_OPTION, ErrorCode.INVALID_VALUE,
+                ErrorCode.UNKNOWN_FORMAT}
+
+# (option, metavar or None for a flag, help): the C API's options by the
+# names it takes.
+OPTIONS = [
+    ("ec-level", "0..8|auto", "error correction: 2^(level+1) codewords (auto)"),
+    ("columns", "1..30|auto", "data columns to start from (auto)"),
+    ("min-rows", "N", "the fewest rows (3)"),
+    ("compact", None, "compact form"),
+    ("orientation", "DEG", "0, 90, 180 or 270, counter-clockwise"),
+    ("frame", "none|dashed|solid", "a frame along the image's edge"),
+    ("bar-color", "#RRGGBB", "bar colour (black)"),
+    ("background-color", "#RRGGBB", "background colour (white)"),
+    ("size", "WxH|auto", "image size in pixels (auto: the symbol and its quiet zone)"),
+    ("quiet-zone", "N", "modules around the symbol when the size is auto (2)"),
+    ("x-dimension", "CM", "module width in centimetres (0.07)"),
+    ("dpi", "N", "dots per inch (96)"),
+    ("module-width", "PX", "module width in pixels"),
+    ("row-height", "PX", "row height in pixels"),
+    ("ratio", "Y", "row height as a multiple of the module width (3)"),
+    ("compaction", "auto|text|numeric|byte", "how the data becomes codewords (auto)"),
+]
+
+
+class _Parser(argparse.ArgumentParser):
+    def error(self, message: str) -> NoReturn:
+        self.print_usage(sys.stderr)
+        _fail(1, message)
+
+
+def _fail(status: int, message: str) -> NoReturn:
+    print(f"pdf417: {message}", file=sys.stderr)
+    raise SystemExit(status)
+
+
+def _parser() -> argparse.ArgumentParser:
+    parser = _Parser(
+        prog="python -m pdf417",
+        usage="python -m pdf417 [options] [MESSAGE] -o FILE",
+        description="Draws a PDF417 bar code of MESSAGE, of --input FILE, or of standard input.",
+        epilog="example: python -m pdf417 --ec-level 5 --size 600x300 'Hello, world' -o hello.png")
+    parser.add_argument("message", nargs="?", metavar="MESSAGE", help="the message (bytes as given)")
+    parser.add_argument("-o", "--output", metavar="FILE", required=True,
+                        help="the file to write; - for standard output")
+    parser.add_argument("-i", "--input", metavar="FILE", help="read the message from FILE; - for standard input")
+    parser.add_argument("-f", "--format", metavar="bmp|wmf|emf|png|svg",
+                        help="the file format (else from the file name)")
+    parser.add_argument("--info", action="store_const", const="text",
+                        help="print the symbol's layout (--info=json for scripts)")
+    parser.add_argument("--info-json", dest="info", action="store_const", const="json",
+                        help=argparse.SUPPRESS)
+    group = parser.add_argument_group("symbol options (as the C API names them)")
+    for name, metavar, text in OPTIONS:
+        if metavar is None:
+            group.add_argument(f"--{name}", dest=name, action="store_const", const="true", help=text)
+        else:
+            group.add_argument(f"--{name}", dest=name, metavar=metavar, help=text)
+    return parser
+
+
+def _read(source: str) -> bytes:
+    try:
+        if source == "-":
+            data = sys.stdin.buffer.read(INPUT_LIMIT + 1)
+        else:
+            with open(source, "rb") as file:
+                data = file.read(INPUT_LIMIT + 1)
+    except OSError as error:
+        _fail(3, f"cannot read {source}: {error.strerror or error}")
+    if len(data) > INPUT_LIMIT:
+        _fail(2, f"the message is longer than any symbol holds ({INPUT_LIMIT:,} bytes at most)")
+    return data
+
+
+def main(argv: Sequence[str] | None = None) -> int:
+    arguments = list(sys.argv[1:] if argv is None else argv)
+    arguments = ["--info-json" if a == "--info=json" else a for a in arguments]
+    parsed = _parser().parse_args(arguments)
+
+    if parsed.message is not None and parsed.input is not None:
+        _fail(1, "give the message as an argument or with --input, not both")
+    options = {name.replace("-", "_"): getattr(parsed, name) for name, _, _ in OPTIONS}
+    to_stdout = parsed.output == "-"
+    if to_stdout and not parsed.format:
+        _fail(1, "-o - needs --format")
+
+    try:
+        encoder = Encoder(**options)  # type: ignore[misc]
+    except Error as error:
+        _fail(1, str(error))
+
+    if parsed.message is not None:
+        # The argument's own bytes, as the terminal gave them.
+        data = os.fsencode(parsed.message)
+    else:
+        source = parsed.input if parsed.input is not None else "-"
+        if source == "-" and sys.stdin.isatty():
+            print("pdf417: reading the message from standard input (end it with Ctrl-D)", file=sys.stderr)
+        data = _read(source)
+
+    try:
+        symbol = encoder.encode(data)
+        if to_stdout:
+            sys.stdout.buffer.write(symbol.to_bytes(parsed.format))
+            sys.stdout.buffer.flush()
+        else:
+            symbol.save(parsed.output, parsed.format)
+    except WriteError as error:
+        _fail(3, str(error))
+    except Error as error:
+        _fail(1 if error.code in USAGE_ERRORS else 2, str(error))
+    except OSError as error:
+        _fail(3, f"cannot write to standard output: {error.strerror or error}")
+
+    if parsed.info == "json":
+        print(json.dumps(asdict(symbol.details)), file=sys.stderr if to_stdout else sys.stdout)
+    elif parsed.info == "text":
+        out = sys.stderr if to_stdout else sys.stdout
+        for key, value in asdict(symbol.details).items():
+            print(f"{key.replace('_', ' ')}: {value}", file=out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

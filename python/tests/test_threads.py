@@ -1,0 +1,92 @@
+# pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+"""Threads encode and write at once and get what one thread alone gets; the
+GIL is let go while the library works. Nothing here decodes: zxingcpp is
+not safe from several threads."""
+import sys
+import threading
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+import pdf417
+
+THREADS = 16
+
+
+def messages():
+    return [bytes([i, 0, 255 - i]) + b"thread message %d" % i * (1 + i % 5) for i in range(64)]
+
+
+def render(message):
+    return pdf417.encode(message, ec_level=2 + len(message) % 4, orientation=90 * (len(message) % 4)).to_bytes("png")
+
+
+def test_threads_encoding_different_messages():
+    alone = [render(m) for m in messages()]
+    with ThreadPoolExecutor(THREADS) as pool:
+        for _ in range(4):
+            assert list(pool.map(render, messages())) == alone
+
+
+def test_threads_sharing_one_encoder_and_one_symbol():
+    encoder = pdf417.Encoder(ec_level=5, frame="dashed")
+    symbol = encoder.encode(b"shared symbol")
+    alone = {fmt: symbol.to_bytes(fmt) for fmt in ("bmp", "png", "svg", "emf")}
+    start = threading.Barrier(THREADS)
+
+    def work(index):
+        start.wait()
+        fmt = list(alone)[index % len(alone)]
+        same = all(symbol.to_bytes(fmt) == alone[fmt] for _ in range(20))
+        own = encoder.encode(b"shared symbol").to_bytes(fmt) == alone[fmt]
+        return same and own
+
+    with ThreadPoolExecutor(THREADS) as pool:
+        assert all(pool.map(work, range(THREADS)))
+
+
+def test_errors_stay_with_their_thread():
+    start = threading.Barrier(THREADS)
+
+    def fail(index):
+        start.wait()
+        try:
+            pdf417.encode(b"x", columns=31 + index)
+        except pdf417.Error as error:
+            return str(31 + index) in error.detail
+        return False
+
+    with ThreadPoolExecutor(THREADS) as pool:
+        assert all(pool.map(fail, range(THREADS)))
+
+
+def test_the_gil_is_released_while_the_library_works():
+    # With an endless switch interval the interpreter never takes the GIL from
+    # a running thread: the counting thread (which lets go at every sleep(0))
+    # can move only while this one is inside a call that released it.
+    symbol = pdf417.encode(bytes(range(256)) * 4, size=(6000, 4000), ec_level=0)
+    counting = threading.Event()
+    stop = threading.Event()
+    count = [0]
+
+    def counter():
+        counting.set()
+        while not stop.is_set():
+            count[0] += 1
+            time.sleep(0)
+
+    interval = sys.getswitchinterval()
+    thread = threading.Thread(target=counter)
+    thread.start()
+    counting.wait()
+    sys.setswitchinterval(1000)
+    try:
+        grown = []
+        for _ in range(5):
+            before = count[0]
+            symbol.to_bytes("bmp")
+            grown.append(count[0] - before)
+    finally:
+        sys.setswitchinterval(interval)
+        stop.set()
+        thread.join()
+    assert max(grown) > 0
