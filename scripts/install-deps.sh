@@ -10,6 +10,7 @@ packages=(
   imagemagick libmagickcore-6.q16-6-extra libwmf-bin gsfonts emf2svg librsvg2-bin
   xvfb xclip libxcb1-dev
   libzint-dev
+  python3 python3-pytest python3-zxing-cpp python3-pil python3-numpy python3-setuptools python3-pip python3-wheel
   clang libclang-rt-14-dev valgrind
   g++-mingw-w64-i686 wine wine32:i386
 )
