@@ -19,6 +19,8 @@ Encoding and writing release the GIL, so threads run them in parallel; a
 from __future__ import annotations
 
 import ctypes
+import decimal
+import math
 import os
 import sys
 from dataclasses import dataclass
@@ -93,8 +95,8 @@ class Options(TypedDict, total=False):
     """Modules of space around the symbol when the size is auto (2)."""
     x_dimension: float
     """Module width in centimetres (0.07), at ``dpi``."""
-    dpi: float
-    """Dots per inch of the picture (96)."""
+    dpi: int
+    """Dots per inch of the picture (96); set, it goes into the BMP and PNG."""
     module_width: int
     """Module width in pixels, instead of ``x_dimension``."""
     row_height: int
@@ -103,6 +105,8 @@ class Options(TypedDict, total=False):
     """Row height as a multiple of the module width (3)."""
     compaction: Literal["auto", "text", "numeric", "byte"]
     """How the data becomes codewords; "auto" (the default) takes the fewest."""
+    allow_empty: bool
+    """Empty data makes a symbol without any, instead of an error."""
 
 
 def _option_name(keyword: str) -> str:
@@ -114,6 +118,9 @@ def _option_text(keyword: str, value: object) -> str:
     # bool first: it is an int too.
     if isinstance(value, bool):
         return "true" if value else "false"
+    if isinstance(value, float) and math.isfinite(value):
+        # Positional, never an exponent ("1e-05"), which the parser does not take.
+        return format(decimal.Decimal(repr(value)), "f")
     if isinstance(value, (int, float, str)):
         return str(value)
     if isinstance(value, (tuple, list)):

@@ -42,6 +42,7 @@ OPTIONS = [
     ("row-height", "PX", "row height in pixels"),
     ("ratio", "Y", "row height as a multiple of the module width (3)"),
     ("compaction", "auto|text|numeric|byte", "how the data becomes codewords (auto)"),
+    ("allow-empty", None, "an empty message makes a symbol without data"),
 ]
 
 

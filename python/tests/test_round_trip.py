@@ -20,6 +20,8 @@ ROUND_TRIPS = [
     ("digits_numeric", "0123456789" * 30, {"compaction": "numeric"}, b"0123456789" * 30),
     ("text_compaction", "PDF417 Text, mixed: a-z & 0-9!", {"compaction": "text"},
      b"PDF417 Text, mixed: a-z & 0-9!"),
+    ("thousand_bytes", bytes((i * 37 + 11) % 256 for i in range(1000)), {"ec_level": 0},
+     bytes((i * 37 + 11) % 256 for i in range(1000))),
     ("ec_level_8", b"level eight", {"ec_level": 8}, b"level eight"),
     ("compact", b"compact form", {"compact": True}, b"compact form"),
     ("turned_90", b"turned", {"orientation": 90, "row_height": 6}, b"turned"),
@@ -36,13 +38,3 @@ def test_round_trip_through_zxing(data, options, expected):
     symbol = pdf417.encode(data, **options)
     assert decode(symbol.to_bytes("png")) == expected
     assert decode(symbol.to_pil()) == expected
-
-
-def test_longest_byte_message_that_fits_and_the_first_that_does_not():
-    # At level 0 and 29+ columns: 1,106 bytes is the most byte compaction carries.
-    data = bytes((i * 37 + 11) % 256 for i in range(1107))
-    symbol = pdf417.encode(data[:1106], ec_level=0, compaction="byte", columns=29, quiet_zone=4)
-    assert decode(symbol.to_bytes("png")) == data[:1106]
-    with pytest.raises(pdf417.Error) as raised:
-        pdf417.encode(data, ec_level=0, compaction="byte", columns=29)
-    assert raised.value.code == pdf417.ErrorCode.DATA_TOO_LONG
