@@ -2,8 +2,8 @@
 # Installs, on Debian, what building and testing need; only what is missing.
 set -euo pipefail
 
-# --build-only: just what the library and the tool need.
-build_only=(cmake g++ make pkg-config libcli11-dev libxcb1-dev libpng-dev)
+# --build-only: just what the library, the tool and the Python package need.
+build_only=(cmake g++ make pkg-config libcli11-dev libxcb1-dev libpng-dev python3)
 packages=(
   cmake g++ make pkg-config git libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libzxing-dev

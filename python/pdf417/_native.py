@@ -70,8 +70,25 @@ def _load() -> ctypes.CDLL:
     raise ImportError(f"libpdf417 not found{detail}; {_INSTALL_HINT}")
 
 
+def _loaded_file(library: ctypes.CDLL) -> str:
+    """The file that the loader took, which a bare SONAME does not say."""
+
+    class DlInfo(ctypes.Structure):
+        _fields_ = [("dli_fname", ctypes.c_char_p), ("dli_fbase", ctypes.c_void_p),
+                    ("dli_sname", ctypes.c_char_p), ("dli_saddr", ctypes.c_void_p)]
+
+    info = DlInfo()
+    try:
+        address = ctypes.cast(library.pdf417_encode, ctypes.c_void_p)
+        if ctypes.CDLL(None).dladdr(address, ctypes.byref(info)) and info.dli_fname:
+            return os.path.abspath(os.fsdecode(info.dli_fname))
+    except (AttributeError, OSError):
+        pass
+    return library._name
+
+
 lib = _load()
-library_path: str = getattr(lib, "_name", _SONAME)
+library_path: str = _loaded_file(lib)
 
 
 class _Options(ctypes.Structure):

@@ -12,6 +12,8 @@ PACKAGE_ROOT = Path(__file__).resolve().parent.parent
 if str(PACKAGE_ROOT) not in sys.path:
     sys.path.insert(0, str(PACKAGE_ROOT))
 
+import pdf417  # noqa: E402  (after the path above)
+
 
 def decode(picture):
     """The bytes that zxing-cpp reads from a picture (a PIL image, or PNG or
@@ -30,4 +32,6 @@ def child_env():
     env = dict(os.environ)
     env["PYTHONPATH"] = os.pathsep.join(filter(None, [str(PACKAGE_ROOT), env.get("PYTHONPATH")]))
     env["PYTHONDONTWRITEBYTECODE"] = "1"
+    # The library this process loaded, by a path that holds in any folder.
+    env["PDF417_LIBRARY"] = pdf417.library_path
     return env
