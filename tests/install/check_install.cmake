@@ -39,7 +39,7 @@ if(PYTHON AND PYTHON_DIR)
       message(FATAL_ERROR "not installed: ${PYTHON_DIR}/pdf417/${file}")
     endif()
   endforeach()
-  run(${CMAKE_COMMAND} -E env --unset=PDF417_LIBRARY --unset=LD_LIBRARY_PATH
+  run(${CMAKE_COMMAND} -E env --unset=PDF417_LIBRARY --unset=LD_LIBRARY_PATH ${PYTHON_ENV}
     PYTHONPATH=${prefix}/${PYTHON_DIR} PYTHONDONTWRITEBYTECODE=1 ${PYTHON} -c
     "import os, pdf417, zxingcpp, PIL.Image
 assert os.path.realpath(pdf417.library_path).startswith(os.path.realpath('${prefix}/lib')), pdf417.library_path
