@@ -139,9 +139,8 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   }
   if (result.status == EncodeStatus::kTooLong) {
     if (result.dataCodewords <= result.maxDataCodewords) {
-      return Fail(PDF417_ERROR_DATA_TOO_LONG, "the data needs " + Count(result.dataCodewords) +
-                                                  " data codewords, which do not fit " +
-                                                  std::to_string(o.minimumRows) + " rows or more");
+      return Fail(PDF417_ERROR_DATA_TOO_LONG, "min-rows " + std::to_string(o.minimumRows) +
+                                                  " makes more than the 928 codewords a symbol holds");
     }
     return Fail(PDF417_ERROR_DATA_TOO_LONG,
                 Count(result.dataCodewords) + " data codewords needed, " + Count(result.maxDataCodewords) +

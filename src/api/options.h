@@ -30,6 +30,8 @@ struct Options {
   double ratio = 3;              // row height in modules
   Compaction compaction = Compaction::kAuto;
   bool allowEmpty = false;
+
+  friend bool operator==(const Options&, const Options&) = default;
 };
 
 enum class OptionStatus { kOk, kUnknownName, kBadValue };
