@@ -92,7 +92,8 @@ class Options(TypedDict, total=False):
     """(width, height) or "WxH" in pixels, or "auto" (the default): the
     symbol and its quiet zone. A symbol that does not fit is an error."""
     quiet_zone: int
-    """Modules of space around the symbol when the size is auto (2)."""
+    """Modules of background on every side (2), the least an explicit size
+    must leave."""
     x_dimension: float
     """Module width in centimetres (0.07), at ``dpi``."""
     dpi: int
@@ -187,7 +188,7 @@ class Encoder:
             _native.lib.pdf417_options_free(handle)
             raise
         self._handle = handle
-        self._options = dict(options)
+        self._options: dict[str, OptionValue] = dict(options)  # type: ignore[arg-type]
 
     def __del__(self) -> None:
         handle, self._handle = self._handle, None
@@ -197,7 +198,7 @@ class Encoder:
     @property
     def options(self) -> dict[str, OptionValue]:
         """The options as they were given."""
-        return dict(self._options)  # type: ignore[arg-type]
+        return dict(self._options)
 
     def encode(self, data: Data, *, encoding: str = "utf-8") -> Symbol:
         """Encodes ``data`` into a symbol.
@@ -271,6 +272,11 @@ class Symbol:
     times. It does not change once made, so threads may share it."""
 
     __slots__ = ("_handle", "_rows", "_columns", "_width", "_height")
+    _handle: Any
+    _rows: int
+    _columns: int
+    _width: int
+    _height: int
 
     def __init__(self) -> None:
         raise TypeError("symbols come from pdf417.encode()")
@@ -364,7 +370,7 @@ class Symbol:
             # frombuffer may share the buffer; the library frees it on leaving.
             return image.copy() if image.readonly else image
 
-    def to_numpy(self) -> numpy.ndarray:
+    def to_numpy(self) -> numpy.ndarray[Any, numpy.dtype[numpy.bool_]]:
         """The picture as a NumPy array of bools, shape (height, width), True
         for a pixel in the bar colour. Needs NumPy."""
         try:
@@ -373,7 +379,7 @@ class Symbol:
             raise ImportError("Symbol.to_numpy needs NumPy (Debian python3-numpy, or pip install numpy)") from None
         with _native.Buffer() as buffer:
             row_bytes = self._pixels(buffer)
-            packed = numpy.frombuffer(buffer.view, dtype=numpy.uint8).reshape(self._height, row_bytes)
+            packed = numpy.frombuffer(memoryview(buffer.view), dtype=numpy.uint8).reshape(self._height, row_bytes)
             # unpackbits makes a new array, so nothing refers to the library's
             # buffer once it is freed.
             return numpy.unpackbits(packed, axis=1, count=self._width).view(bool)

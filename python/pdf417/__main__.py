@@ -35,7 +35,7 @@ OPTIONS = [
     ("bar-color", "#RRGGBB", "bar colour (black)"),
     ("background-color", "#RRGGBB", "background colour (white)"),
     ("size", "WxH|auto", "image size in pixels (auto: the symbol and its quiet zone)"),
-    ("quiet-zone", "N", "modules around the symbol when the size is auto (2)"),
+    ("quiet-zone", "N", "modules of background on every side (2)"),
     ("x-dimension", "CM", "module width in centimetres (0.07)"),
     ("dpi", "N", "dots per inch (96)"),
     ("module-width", "PX", "module width in pixels"),
@@ -60,6 +60,7 @@ def _fail(status: int, message: str) -> NoReturn:
 def _parser() -> argparse.ArgumentParser:
     parser = _Parser(
         prog="python -m pdf417",
+        allow_abbrev=False,
         usage="python -m pdf417 [options] [MESSAGE] -o FILE",
         description="Draws a PDF417 bar code of MESSAGE, of --input FILE, or of standard input.",
         epilog="example: python -m pdf417 --ec-level 5 --size 600x300 'Hello, world' -o hello.png")
@@ -109,7 +110,7 @@ def main(argv: Sequence[str] | None = None) -> int:
         _fail(1, "-o - needs --format")
 
     try:
-        encoder = Encoder(**options)  # type: ignore[misc]
+        encoder = Encoder(**options)
     except Error as error:
         _fail(1, str(error))
 

@@ -10,7 +10,7 @@ import ctypes.util
 import enum
 import os
 from pathlib import Path
-from typing import NoReturn
+from typing import Any, NoReturn
 
 # The shared library's file name by its SONAME: a runtime package installs
 # this one, while the unversioned libpdf417.so comes only with the headers.
@@ -207,7 +207,7 @@ class WriteError(Error, OSError):
 
 def error_text(code: int) -> str:
     """The library's one line for an error code."""
-    text = lib.pdf417_error_text(code)
+    text: bytes | None = lib.pdf417_error_text(code)
     return text.decode("utf-8", "replace") if text else ""
 
 
@@ -215,7 +215,7 @@ def fail(code: int) -> NoReturn:
     """Raises the exception for a failed call, with this thread's detail."""
     # The detail is per thread in the library, and a Python thread is an OS
     # thread, so the text read here belongs to the call that just failed.
-    detail = lib.pdf417_last_error()
+    detail: bytes | None = lib.pdf417_last_error()
     text = detail.decode("utf-8", "replace") if detail else ""
     if code == ErrorCode.OUT_OF_MEMORY:
         raise MemoryError(text or error_text(code))
@@ -229,19 +229,11 @@ def check(code: int) -> None:
         fail(code)
 
 
-def new_options() -> ctypes._Pointer:  # type: ignore[type-arg]
+def new_options() -> Any:
     options = lib.pdf417_options_new()
     if not options:
         raise MemoryError("pdf417_options_new: out of memory")
     return options
-
-
-def take_buffer(pointer: ctypes._Pointer, size: int) -> bytes:  # type: ignore[type-arg]
-    """Copies out and frees a buffer that the library allocated."""
-    try:
-        return ctypes.string_at(pointer, size)
-    finally:
-        lib.pdf417_free(pointer)
 
 
 class Buffer:
