@@ -6,7 +6,9 @@ message, error-correction level and picture size, in one run.
 
     PDF417_LIBRARY=build/default/src/libpdf417.so python3 bench/python_bench.py
 
-Prints the median time of each way per picture and the ratio.
+Prints the median time of each way per picture and the ratio, then the
+pictures a second from 1 thread and from --threads threads sharing one
+encoder (the GIL is released inside the library).
 """
 
 from __future__ import annotations
@@ -15,6 +17,9 @@ import argparse
 import io
 import statistics
 import sys
+import os
+import threading
+import time
 import timeit
 from pathlib import Path
 
@@ -49,6 +54,8 @@ def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--length", type=int, default=200, help="message length in bytes (200)")
     parser.add_argument("--repeats", type=int, default=7, help="timed repetitions (7)")
+    parser.add_argument("--threads", type=int, default=min(8, os.cpu_count() or 1),
+                        help="threads for the scaling figure (8, or the cores)")
     arguments = parser.parse_args()
 
     text = message(arguments.length)
@@ -95,6 +102,28 @@ def main() -> int:
         print(f"{name:<44} {micros:9.1f} {micros / ours:8.1f}")
     print(f"speed-up against zxing-cpp to PNG: {zxing / ours_keywords:.1f} x with keywords, "
           f"{zxing / ours:.1f} x with an Encoder")
+
+    def pictures_per_second(threads: int, each: int = 500) -> float:
+        start = threading.Barrier(threads + 1)
+
+        def work() -> None:
+            start.wait()
+            for _ in range(each):
+                encoder.encode(data).to_bytes("png")
+
+        workers = [threading.Thread(target=work) for _ in range(threads)]
+        for worker in workers:
+            worker.start()
+        start.wait()
+        began = time.perf_counter()
+        for worker in workers:
+            worker.join()
+        return threads * each / (time.perf_counter() - began)
+
+    counts = sorted({1, 2, 4, arguments.threads})
+    rates = {count: pictures_per_second(count) for count in counts}
+    print("pictures a second, threads sharing one encoder: " + ", ".join(
+        f"{rates[count]:,.0f} from {count} ({rates[count] / rates[1]:.1f} x)" for count in counts))
     return 0
 
 

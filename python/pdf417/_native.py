@@ -50,7 +50,8 @@ def _load() -> ctypes.CDLL:
             continue
         try:
             # CDLL, not PyDLL: ctypes releases the GIL for the length of every
-            # foreign call, so threads encode and write in parallel.
+            # call through it, so threads encode and write in parallel (the
+            # calls of a few microseconds go through a PyDLL view, below).
             library = ctypes.CDLL(candidate)
         except OSError as error:
             if required:
@@ -87,8 +88,8 @@ def _loaded_file(library: ctypes.CDLL) -> str:
     return library._name
 
 
-lib = _load()
-library_path: str = _loaded_file(lib)
+_cdll = _load()
+library_path: str = _loaded_file(_cdll)
 
 
 class _Options(ctypes.Structure):
@@ -130,10 +131,26 @@ _c_int_p = ctypes.POINTER(ctypes.c_int)
 _c_size_p = ctypes.POINTER(ctypes.c_size_t)
 
 
-def _declare(name: str, result: object, *arguments: object) -> None:
-    function = getattr(lib, name)
+# Encoding and writing go through the CDLL and so run without the GIL. The
+# calls of a few microseconds (options, info, frees, error texts) keep it,
+# through a PyDLL view of the same library: under many threads, taking the
+# GIL back after each of them cost more than the call (8 threads drew 1.9
+# times as many PNGs a second as one; 2.8 times with these calls kept).
+_held = ctypes.PyDLL(library_path, handle=_cdll._handle)
+
+
+class _Functions:
+    """The C API's functions, as the package calls them."""
+
+
+lib: Any = _Functions()
+
+
+def _declare(name: str, result: object, *arguments: object, keeps_gil: bool = True) -> None:
+    function = getattr(_held if keeps_gil else _cdll, name)
     function.restype = result
     function.argtypes = list(arguments)
+    setattr(lib, name, function)
 
 
 _declare("pdf417_options_new", OptionsPointer)
@@ -143,15 +160,16 @@ _declare("pdf417_options_set", ctypes.c_int, OptionsPointer, ctypes.c_char_p, ct
 # The data travels as c_char_p: ctypes passes a bytes object's own buffer, and
 # the size argument, not a terminating zero, says where it ends.
 _declare("pdf417_encode", ctypes.c_int, OptionsPointer, ctypes.c_char_p, ctypes.c_size_t,
-         ctypes.POINTER(SymbolPointer))
+         ctypes.POINTER(SymbolPointer), keeps_gil=False)
 _declare("pdf417_symbol_free", None, SymbolPointer)
 _declare("pdf417_symbol_info", ctypes.c_int, SymbolPointer, _c_int_p, _c_int_p, _c_int_p, _c_int_p)
 _declare("pdf417_symbol_details", ctypes.c_int, SymbolPointer, ctypes.POINTER(Details))
-_declare("pdf417_write_file", ctypes.c_int, SymbolPointer, ctypes.c_char_p, ctypes.c_char_p)
+_declare("pdf417_write_file", ctypes.c_int, SymbolPointer, ctypes.c_char_p, ctypes.c_char_p,
+         keeps_gil=False)
 _declare("pdf417_write_memory", ctypes.c_int, SymbolPointer, ctypes.c_char_p,
-         ctypes.POINTER(_BytePointer), _c_size_p)
+         ctypes.POINTER(_BytePointer), _c_size_p, keeps_gil=False)
 _declare("pdf417_write_pixels", ctypes.c_int, SymbolPointer, ctypes.POINTER(_BytePointer),
-         _c_size_p, _c_int_p)
+         _c_size_p, _c_int_p, keeps_gil=False)
 _declare("pdf417_free", None, ctypes.c_void_p)
 _declare("pdf417_error_text", ctypes.c_char_p, ctypes.c_int)
 _declare("pdf417_last_error", ctypes.c_char_p)

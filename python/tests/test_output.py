@@ -70,6 +70,8 @@ def test_info_matches_the_picture(symbol):
     assert (details.rows, details.columns) == (symbol.rows, symbol.columns)
     assert (details.image_width, details.image_height) == symbol.image_size
     assert details.orientation == 90
+    # The fields at the end of the record come through too.
+    assert (details.columns_asked, details.quiet_zone, details.macro_index) == (4, 2, -1)
     assert symbol.columns == 4
     assert f"{symbol.rows} rows" in repr(symbol)
 

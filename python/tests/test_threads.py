@@ -7,6 +7,8 @@ import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
+import pytest
+
 import pdf417
 
 THREADS = 16
@@ -59,11 +61,32 @@ def test_errors_stay_with_their_thread():
         assert all(pool.map(fail, range(THREADS)))
 
 
-def test_the_gil_is_released_while_the_library_works():
+def write_pixels(symbol, _):
+    with pdf417._native.Buffer() as buffer:
+        symbol._pixels(buffer)
+
+
+# The calls that take long enough to matter, each of which must let go of
+# the GIL: (name, the call, how often to try it).
+RELEASING_CALLS = [
+    ("encode", lambda symbol, _: pdf417.encode(bytes(range(256)) + bytes(200), ec_level=8), 50),
+    ("write_memory", lambda symbol, _: symbol.to_bytes("bmp"), 5),
+    ("write_file", lambda symbol, path: symbol.save(path / "gil.bmp"), 5),
+    ("write_pixels", write_pixels, 5),
+]
+
+
+@pytest.fixture(scope="module")
+def large_symbol():
+    return pdf417.encode(bytes(range(256)) * 4, size=(6000, 4000), ec_level=0)
+
+
+@pytest.mark.parametrize("call,tries", [row[1:] for row in RELEASING_CALLS],
+                         ids=[row[0] for row in RELEASING_CALLS])
+def test_the_gil_is_released_while_the_library_works(call, tries, large_symbol, tmp_path):
     # With an endless switch interval the interpreter never takes the GIL from
     # a running thread: the counting thread (which lets go at every sleep(0))
     # can move only while this one is inside a call that released it.
-    symbol = pdf417.encode(bytes(range(256)) * 4, size=(6000, 4000), ec_level=0)
     counting = threading.Event()
     stop = threading.Event()
     count = [0]
@@ -81,9 +104,9 @@ def test_the_gil_is_released_while_the_library_works():
     sys.setswitchinterval(1000)
     try:
         grown = []
-        for _ in range(5):
+        for _ in range(tries):
             before = count[0]
-            symbol.to_bytes("bmp")
+            call(large_symbol, tmp_path)
             grown.append(count[0] - before)
     finally:
         sys.setswitchinterval(interval)
