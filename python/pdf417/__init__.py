@@ -21,6 +21,7 @@ from __future__ import annotations
 import ctypes
 import decimal
 import math
+import numbers
 import os
 import sys
 from dataclasses import dataclass
@@ -119,19 +120,24 @@ def _option_text(keyword: str, value: object) -> str:
     # bool first: it is an int too.
     if isinstance(value, bool):
         return "true" if value else "false"
+    # numbers.Integral takes NumPy's integers too, which are no int.
+    if isinstance(value, numbers.Integral):
+        return str(int(value))
     if isinstance(value, float) and math.isfinite(value):
         # Positional, never an exponent ("1e-05"), which the parser does not take.
         return format(decimal.Decimal(repr(value)), "f")
-    if isinstance(value, (int, float, str)):
+    if isinstance(value, (float, str)):
         return str(value)
-    if isinstance(value, (tuple, list)):
-        if len(value) == 2 and all(isinstance(v, int) and not isinstance(v, bool) for v in value):
-            return f"{value[0]}x{value[1]}"
-        if len(value) == 3 and all(isinstance(v, int) and not isinstance(v, bool) for v in value):
+    if isinstance(value, (tuple, list)) and all(
+            isinstance(v, numbers.Integral) and not isinstance(v, bool) for v in value):
+        if len(value) == 2:
+            return f"{int(value[0])}x{int(value[1])}"
+        if len(value) == 3:
             if all(0 <= v <= 255 for v in value):
-                return "#{:02x}{:02x}{:02x}".format(*value)
+                return "#{:02x}{:02x}{:02x}".format(*(int(v) for v in value))
             raise Error(ErrorCode.INVALID_VALUE,
-                        f"{_option_name(keyword)}: {tuple(value)} has a component outside 0 to 255")
+                        f"{_option_name(keyword)}: {tuple(int(v) for v in value)} has a component "
+                        "outside 0 to 255")
     raise TypeError(
         f"{keyword}: a {type(value).__name__} is no option value; give text, a number, "
         "a bool, a (width, height) pair or an (r, g, b) triple")
@@ -143,10 +149,9 @@ def _set_options(handle: Any, options: Mapping[str, object]) -> None:
             continue
         name = _option_name(keyword).encode("utf-8")
         text = _option_text(keyword, value).encode("utf-8")
-        if b"\0" in name or b"\0" in text:
-            # The C API reads up to the first zero byte: refuse rather than cut.
-            raise Error(ErrorCode.INVALID_VALUE if b"\0" not in name else ErrorCode.UNKNOWN_OPTION,
-                        f"{_option_name(keyword)}: a zero byte in the option")
+        # The C API reads up to the first zero byte: refuse rather than cut.
+        if b"\0" in text:
+            raise Error(ErrorCode.INVALID_VALUE, f"{_option_name(keyword)}: a value with a zero byte")
         _native.check(_native.lib.pdf417_options_set(handle, name, text))
 
 

@@ -3,6 +3,7 @@
 come back whole."""
 import io
 
+import numpy
 import pytest
 from PIL import Image
 
@@ -148,6 +149,8 @@ SAME_AS = [
     ("colour_triple", {"bar_color": (16, 32, 48)}, {"bar_color": "#102030"}),
     ("float", {"x_dimension": 0.05}, {"x_dimension": "0.05"}),
     ("upper_case_keyword_value", {"frame": "SOLID"}, {"frame": "solid"}),
+    ("numpy_integers", {"size": (numpy.int64(600), numpy.int32(300)), "ec_level": numpy.uint8(3)},
+     {"size": "600x300", "ec_level": "3"}),
 ]
 
 

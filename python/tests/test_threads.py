@@ -67,12 +67,12 @@ def write_pixels(symbol, _):
 
 
 # The calls that take long enough to matter, each of which must let go of
-# the GIL: (name, the call, how often to try it).
+# the GIL.
 RELEASING_CALLS = [
-    ("encode", lambda symbol, _: pdf417.encode(bytes(range(256)) + bytes(200), ec_level=8), 50),
-    ("write_memory", lambda symbol, _: symbol.to_bytes("bmp"), 5),
-    ("write_file", lambda symbol, path: symbol.save(path / "gil.bmp"), 5),
-    ("write_pixels", write_pixels, 5),
+    ("encode", lambda symbol, _: pdf417.encode(bytes(range(256)) + bytes(200), ec_level=8)),
+    ("write_memory", lambda symbol, _: symbol.to_bytes("bmp")),
+    ("write_file", lambda symbol, path: symbol.save(path / "gil.bmp")),
+    ("write_pixels", write_pixels),
 ]
 
 
@@ -81,9 +81,9 @@ def large_symbol():
     return pdf417.encode(bytes(range(256)) * 4, size=(6000, 4000), ec_level=0)
 
 
-@pytest.mark.parametrize("call,tries", [row[1:] for row in RELEASING_CALLS],
+@pytest.mark.parametrize("call", [row[1] for row in RELEASING_CALLS],
                          ids=[row[0] for row in RELEASING_CALLS])
-def test_the_gil_is_released_while_the_library_works(call, tries, large_symbol, tmp_path):
+def test_the_gil_is_released_while_the_library_works(call, large_symbol, tmp_path):
     # With an endless switch interval the interpreter never takes the GIL from
     # a running thread: the counting thread (which lets go at every sleep(0))
     # can move only while this one is inside a call that released it.
@@ -103,13 +103,15 @@ def test_the_gil_is_released_while_the_library_works(call, tries, large_symbol, 
     counting.wait()
     sys.setswitchinterval(1000)
     try:
-        grown = []
-        for _ in range(tries):
+        # A short call may end before the other thread wakes: try for a while.
+        grown = 0
+        deadline = time.monotonic() + 3
+        while grown == 0 and time.monotonic() < deadline:
             before = count[0]
             call(large_symbol, tmp_path)
-            grown.append(count[0] - before)
+            grown = count[0] - before
     finally:
         sys.setswitchinterval(interval)
         stop.set()
         thread.join()
-    assert max(grown) > 0
+    assert grown > 0
