@@ -50,9 +50,13 @@ int Fail(int code) { return Fail(code, pdf417_error_text(code)); }
 
 // 1,234,567
 std::string Count(long long n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  for (std::size_t i = digits.size(); i > 3; i -= 3) digits.insert(i - 3, ",");
-  return n < 0 ? "-" + digits : digits;
+  const std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string out = n < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
 }
 
 std::string Decimal(double value) {
@@ -63,9 +67,6 @@ std::string Decimal(double value) {
 
 std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
 
-// Past this no symbol can hold the data, whatever the compaction (numeric
-// carries the most, some 2,710 digits): refused before anything reads it.
-constexpr std::size_t kLargestData = 4096;
 // Each side of an image, in pixels.
 constexpr std::int64_t kLargestImageSide = 100000;
 // The 16-bit coordinates of a Windows metafile.
@@ -113,9 +114,11 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   if (size == 0 && !o.allowEmpty) {
     return Fail(PDF417_ERROR_EMPTY_DATA, "no data to encode; allow-empty makes a symbol without any");
   }
-  if (size > kLargestData) {
-    return Fail(PDF417_ERROR_DATA_TOO_LONG,
-                Count(static_cast<long long>(size)) + " bytes of data; no symbol holds more than 2,710");
+  // Past this no compaction fits, so the data is not even read.
+  if (size > PDF417_MAX_DATA) {
+    return Fail(PDF417_ERROR_DATA_TOO_LONG, Count(static_cast<long long>(size)) +
+                                                " bytes of data; no symbol holds more than " +
+                                                Count(PDF417_MAX_DATA));
   }
   Geometry geometry;
   if (const int code = ComputeGeometry(o, geometry)) return code;
@@ -139,8 +142,9 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   }
   if (result.status == EncodeStatus::kTooLong) {
     if (result.dataCodewords <= result.maxDataCodewords) {
-      return Fail(PDF417_ERROR_DATA_TOO_LONG, "min-rows " + std::to_string(o.minimumRows) +
-                                                  " makes more than the 928 codewords a symbol holds");
+      return Fail(PDF417_ERROR_DATA_TOO_LONG,
+                  Count(result.dataCodewords) + " data codewords fit level " + std::to_string(result.ecLevel) +
+                      ", but not in whole rows of the columns and minimum rows asked for: 928 codewords at most");
     }
     return Fail(PDF417_ERROR_DATA_TOO_LONG,
                 Count(result.dataCodewords) + " data codewords needed, " + Count(result.maxDataCodewords) +

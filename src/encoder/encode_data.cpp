@@ -69,15 +69,20 @@ std::int64_t RowsFor(std::int64_t needed, int c, int minimumRows) {
   return std::max<std::int64_t>(r, minimumRows);
 }
 
+bool Fits(std::int64_t needed, int c, int minimumRows) {
+  const std::int64_t r = RowsFor(needed, c, minimumRows);
+  return r <= kMaxRows && r * c <= kMaxCodewords;
+}
+
 // Without a column count asked for: the fewest columns that keep the symbol
-// no taller than it is wide, or failing that no more rows than a symbol has.
+// no taller than it is wide, or failing that the fewest that fit at all.
 int ChooseColumns(std::int64_t needed, int minimumRows, double rowHeightModules) {
   for (int c = 1; c <= kMaxColumns; ++c) {
     const std::int64_t r = RowsFor(needed, c, minimumRows);
-    if (r <= kMaxRows && static_cast<double>(r) * rowHeightModules <= 17.0 * c + 69) return c;
+    if (Fits(needed, c, minimumRows) && static_cast<double>(r) * rowHeightModules <= 17.0 * c + 69) return c;
   }
   for (int c = 1; c <= kMaxColumns; ++c) {
-    if (RowsFor(needed, c, minimumRows) <= kMaxRows) return c;
+    if (Fits(needed, c, minimumRows)) return c;
   }
   return kMaxColumns;
 }

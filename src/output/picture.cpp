@@ -130,12 +130,14 @@ bool RenderEmf(const SymbolPicture& picture, std::vector<std::uint8_t>& out) {
   return true;
 }
 
+// The palette as the BMP's: entry 0 the bars, entry 1 the background.
 bool RenderPng(const SymbolPicture& picture, std::vector<std::uint8_t>& out) {
   std::vector<std::uint8_t> pixels;
   std::size_t rowBytes = 0;
   if (!RenderPixels(picture, pixels, rowBytes)) return false;
+  for (std::uint8_t& byte : pixels) byte = static_cast<std::uint8_t>(~byte);
   return EncodePng(picture.imageWidth, picture.imageHeight, pixels, rowBytes,
-                   {picture.colors.backgroundColor, picture.colors.barColor}, picture.resolution, out);
+                   {picture.colors.barColor, picture.colors.backgroundColor}, picture.resolution, out);
 }
 
 bool RenderSvg(const SymbolPicture& picture, std::vector<std::uint8_t>& out) {

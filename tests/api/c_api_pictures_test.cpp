@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -255,8 +256,49 @@ TEST(CApiColours, EveryRasterKeepsBothColours) {
   }
 }
 
+// The metafiles fill with brushes of exactly the two colours (the frame's
+// lines use a pen of their own): META_CREATEBRUSHINDIRECT and
+// EMR_CREATEBRUSHINDIRECT records, read as the formats publish them.
+TEST(CApiColours, MetafilesFillWithBothColours) {
+  std::unique_ptr<pdf417_options, OptionsDeleter> options(pdf417_options_new());
+  pdf417_options_set(options.get(), "bar-color", "#102030");
+  pdf417_options_set(options.get(), "background-color", "#F0E0D0");
+  pdf417_options_set(options.get(), "frame", "solid");
+  pdf417_symbol* symbol = nullptr;
+  ASSERT_EQ(pdf417_encode(options.get(), "metafile", 8, &symbol), PDF417_OK);
+  auto bytesOf = [&](const char* format) {
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
+    EXPECT_EQ(pdf417_write_memory(symbol, format, &data, &size), PDF417_OK);
+    Bytes bytes(data, data + size);
+    pdf417_free(data);
+    return bytes;
+  };
+  const Bytes wmf = bytesOf("wmf"), emf = bytesOf("emf");
+  pdf417_symbol_free(symbol);
+  const std::set<std::uint32_t> expected = {pdf417::RgbColor(0x10, 0x20, 0x30), pdf417::RgbColor(0xF0, 0xE0, 0xD0)};
+
+  std::set<std::uint32_t> wmfBrushes;
+  for (std::size_t at = 22 + 18; at + 6 <= wmf.size();) {  // placeable header, META_HEADER
+    const std::uint32_t words = pdf417::GetU32(&wmf[at]);
+    if (words < 3) break;
+    if (pdf417::GetU16(&wmf[at + 4]) == 0x02FC) wmfBrushes.insert(pdf417::GetU32(&wmf[at + 8]));
+    at += 2 * std::size_t{words};
+  }
+  EXPECT_EQ(wmfBrushes, expected);
+
+  std::set<std::uint32_t> emfBrushes;
+  for (std::size_t at = 0; at + 8 <= emf.size();) {
+    const std::uint32_t type = pdf417::GetU32(&emf[at]), size = pdf417::GetU32(&emf[at + 4]);
+    if (size < 8) break;
+    if (type == 39) emfBrushes.insert(pdf417::GetU32(&emf[at + 16]));
+    at += size;
+  }
+  EXPECT_EQ(emfBrushes, expected);
+}
+
 // The PNG's own chunks: one bit a pixel with a palette of the two colours
-// (background first, as its bit is 0), and the resolution in pixels a metre.
+// (bar colour first, as in the BMP), and the resolution in pixels a metre.
 TEST(CApiPng, HeaderPaletteAndResolution) {
   std::unique_ptr<pdf417_options, OptionsDeleter> options(pdf417_options_new());
   pdf417_options_set(options.get(), "dpi", "300");
@@ -284,7 +326,7 @@ TEST(CApiPng, HeaderPaletteAndResolution) {
   ASSERT_TRUE(chunks.count("IHDR") && chunks.count("PLTE") && chunks.count("pHYs") && chunks.count("IEND"));
   EXPECT_EQ(chunks["IHDR"][8], 1) << "bit depth";
   EXPECT_EQ(chunks["IHDR"][9], 3) << "colour type: palette";
-  EXPECT_EQ(chunks["PLTE"], (Bytes{0xFF, 0xFF, 0xFF, 0x10, 0x20, 0x30}));
+  EXPECT_EQ(chunks["PLTE"], (Bytes{0x10, 0x20, 0x30, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(u32(&chunks["pHYs"][0]), 11811u);  // 300 dpi
   EXPECT_EQ(u32(&chunks["pHYs"][4]), 11811u);
   EXPECT_EQ(chunks["pHYs"][8], 1) << "unit: the metre";

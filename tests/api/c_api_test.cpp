@@ -171,11 +171,27 @@ const Failure kFailures[] = {
      [](const TempDir&) { return EncodeWith({{"ec-level", "8"}}, std::string(500, 'x')); },
      "419 data codewords needed, 416 at most at error-correction level 8"},
     {"data_past_any_symbol", PDF417_ERROR_DATA_TOO_LONG,
-     [](const TempDir&) { return EncodeWith({}, std::string(5000, '1')); },
-     "5,000 bytes of data; no symbol holds more than 2,710"},
+     [](const TempDir&) { return EncodeWith({{"ec-level", "0"}}, std::string(PDF417_MAX_DATA + 1, '1')); },
+     "2,711 bytes of data; no symbol holds more than 2,710"},
+    // Not read at all: a size past the largest with no memory behind it.
+    {"data_not_read_past_any_symbol", PDF417_ERROR_DATA_TOO_LONG,
+     [](const TempDir&) {
+       OptionsPtr options(pdf417_options_new());
+       pdf417_symbol* symbol = nullptr;
+       return pdf417_encode(options.get(), "x", std::size_t{1} << 40, &symbol);
+     },
+     "1,099,511,627,776 bytes of data; no symbol holds more than 2,710"},
+    {"longest_at_level_0_in_20_columns", PDF417_ERROR_DATA_TOO_LONG,
+     [](const TempDir&) { return EncodeWith({{"ec-level", "0"}, {"columns", "20"}}, std::string(1108, 'x')); },
+     "926 data codewords fit level 0, but not in whole rows of the columns and minimum rows asked for: 928 "
+     "codewords at most"},
+    {"one_byte_past_level_0", PDF417_ERROR_DATA_TOO_LONG,
+     [](const TempDir&) { return EncodeWith({{"ec-level", "0"}}, std::string(1109, 'x')); },
+     "927 data codewords needed, 926 at most at error-correction level 0"},
     {"data_too_long_for_the_rows", PDF417_ERROR_DATA_TOO_LONG,
      [](const TempDir&) { return EncodeWith({{"columns", "30"}, {"min-rows", "90"}}, "x"); },
-     "min-rows 90 makes more than the 928 codewords a symbol holds"},
+     "3 data codewords fit level 2, but not in whole rows of the columns and minimum rows asked for: 928 "
+     "codewords at most"},
     {"image_too_small", PDF417_ERROR_IMAGE_TOO_SMALL,
      [](const TempDir&) { return EncodeWith({{"size", "100x50"}, {"columns", "2"}}, kMessage); },
      "the symbol with its quiet zone is 214 x 113 pixels, the image 100 x 50"},
@@ -408,12 +424,39 @@ TEST(CApi, TheLastErrorBelongsToTheLatestCall) {
   EXPECT_STREQ(pdf417_last_error(), "");
 }
 
-// Any bytes, zero bytes included, come back from the picture as they went in.
-TEST(CApi, EveryByteValueGoesIn) {
+// What zxing-cpp reads back from the picture, for settings that the exports
+// cannot draw: any bytes, zero bytes included, levels 0 and 8, one and thirty
+// columns, automatic everything.
+struct Readback {
+  const char* name;
+  std::vector<std::pair<const char*, const char*>> settings;
+  std::size_t length;
+};
+void PrintTo(const Readback& row, std::ostream* out) { *out << row.name; }
+
+const Readback kReadbacks[] = {
+    {"every_byte_value", {}, 256},
+    {"level_0", {{"ec-level", "0"}}, 40},
+    {"level_8", {{"ec-level", "8"}}, 40},
+    {"one_column", {{"columns", "1"}}, 30},
+    {"thirty_columns", {{"columns", "30"}}, 600},
+    {"longest_at_level_0", {{"ec-level", "0"}, {"columns", "16"}}, 1108},
+    {"longest_at_level_0_auto_columns", {{"ec-level", "0"}}, 1108},
+    {"rot270_pixel_sizes", {{"orientation", "270"}, {"module-width", "3"}, {"row-height", "8"}}, 100},
+    {"auto_long", {}, 1000},
+};
+
+class ReadbackTest : public ::testing::TestWithParam<Readback> {};
+
+TEST_P(ReadbackTest, ZxingReadsTheDataBack) {
   std::string data;
-  for (int i = 0; i < 256; ++i) data += static_cast<char>(i);
+  for (std::size_t i = 0; i < GetParam().length; ++i) data += static_cast<char>((i * 37 + i / 256) % 256);
   OptionsPtr options = MakeOptions({{"quiet-zone", "4"}});
+  for (auto [name, value] : GetParam().settings) {
+    ASSERT_EQ(pdf417_options_set(options.get(), name, value), PDF417_OK) << pdf417_last_error();
+  }
   SymbolPtr symbol = Encode(options.get(), data);
+  ASSERT_TRUE(symbol);
   unsigned char* pixels = nullptr;
   std::size_t size = 0;
   int rowBytes = 0;
@@ -430,8 +473,11 @@ TEST(CApi, EveryByteValueGoesIn) {
   }
   pdf417_free(pixels);
   const auto decoded = pdf417::testing::DecodePdf417(image);
-  ASSERT_TRUE(decoded);
+  ASSERT_TRUE(decoded) << d.rows << " rows, " << d.columns << " columns, level " << d.ec_level;
   EXPECT_EQ(std::string(decoded->begin(), decoded->end()), data);
 }
+
+INSTANTIATE_TEST_SUITE_P(CApi, ReadbackTest, ::testing::ValuesIn(kReadbacks),
+                         [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
