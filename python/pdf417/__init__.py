@@ -28,7 +28,7 @@ from dataclasses import dataclass
 from typing import TYPE_CHECKING, Any, Literal, Mapping, Tuple, TypedDict, Union
 
 from . import _native
-from ._native import Error, ErrorCode, WriteError
+from ._native import MAX_DATA, Error, ErrorCode, WriteError
 
 if TYPE_CHECKING:
     import numpy
@@ -46,6 +46,7 @@ __all__ = [
     "Error",
     "ErrorCode",
     "Format",
+    "MAX_DATA",
     "OptionValue",
     "Options",
     "Symbol",

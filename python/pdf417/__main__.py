@@ -14,11 +14,11 @@ import sys
 from dataclasses import asdict
 from typing import NoReturn, Sequence
 
-from . import Encoder, Error, ErrorCode, WriteError
+from . import MAX_DATA, Encoder, Error, ErrorCode, WriteError
 
-# The most that one symbol holds in any compaction (digits); reading stops
-# just past it, so a runaway input costs no memory.
-INPUT_LIMIT = 2710
+# Reading stops just past the most that any symbol holds, so a runaway input
+# costs no memory.
+INPUT_LIMIT = MAX_DATA
 
 USAGE_ERRORS = {ErrorCode.INVALID_ARGUMENT, ErrorCode.UNKNOWN_OPTION, ErrorCode.INVALID_VALUE,
                 ErrorCode.UNKNOWN_FORMAT}

@@ -175,6 +175,10 @@ _declare("pdf417_error_text", ctypes.c_char_p, ctypes.c_int)
 _declare("pdf417_last_error", ctypes.c_char_p)
 
 
+#: PDF417_MAX_DATA: no symbol holds more bytes than this (digits, at level 0).
+MAX_DATA = 2710
+
+
 class ErrorCode(enum.IntEnum):
     """The C API's error codes (enum pdf417_error)."""
 

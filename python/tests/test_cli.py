@@ -18,7 +18,7 @@ FAILURES = [
     ("stdout_without_format", ["hi", "-o", "-"], b"", 1, ["pdf417:", "--format"]),
     ("unknown_format", ["hi", "-o", "OUT", "-f", "gif"], b"", 1, ["pdf417:"]),
     ("does_not_fit_the_size", ["--size", "40x20", "hi", "-o", "OUT"], b"", 2, ["pdf417:"]),
-    ("input_past_any_symbol", ["-o", "OUT"], b"7" * 5000, 2, ["pdf417:", "longer than any symbol"]),
+    ("input_past_any_symbol", ["-o", "OUT"], b"7" * 2711, 2, ["pdf417:", "longer than any symbol"]),
     ("unreadable_input", ["-i", "MISSING", "-o", "OUT"], b"", 3, ["pdf417:", "cannot read"]),
     ("unwritable_output", ["hi", "-o", "MISSING/x.png"], b"", 3, ["pdf417:"]),
 ]
