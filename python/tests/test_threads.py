@@ -47,18 +47,26 @@ def test_threads_sharing_one_encoder_and_one_symbol():
 
 
 def test_errors_stay_with_their_thread():
+    # Failures inside encoding, which runs without the GIL, each with its own
+    # particulars: every thread must read its own.
+    def fail(index):
+        try:
+            pdf417.encode(b"\xff" * (1200 + 7 * index))
+        except pdf417.Error as error:
+            return error.detail
+        return None
+
+    alone = [fail(index) for index in range(THREADS)]
+    assert len(set(alone)) == THREADS and None not in alone
     start = threading.Barrier(THREADS)
 
-    def fail(index):
+    def fail_together(index):
         start.wait()
-        try:
-            pdf417.encode(b"x", columns=31 + index)
-        except pdf417.Error as error:
-            return str(31 + index) in error.detail
-        return False
+        return [fail(index) for _ in range(50)]
 
     with ThreadPoolExecutor(THREADS) as pool:
-        assert all(pool.map(fail, range(THREADS)))
+        for index, details in enumerate(pool.map(fail_together, range(THREADS))):
+            assert details == [alone[index]] * 50
 
 
 def write_pixels(symbol, _):
