@@ -25,7 +25,7 @@ import numbers
 import os
 import sys
 from dataclasses import dataclass
-from typing import TYPE_CHECKING, Any, Literal, Mapping, Tuple, TypedDict, Union
+from typing import TYPE_CHECKING, Any, BinaryIO, Literal, Mapping, Tuple, TypedDict, Union
 
 from . import _native
 from ._native import MAX_DATA, Error, ErrorCode, WriteError
@@ -327,15 +327,21 @@ class Symbol:
         _native.check(_native.lib.pdf417_symbol_details(self._handle, ctypes.byref(raw)))
         return Details(**{name: getattr(raw, name) for name, _ in _native.Details._fields_})
 
-    def save(self, path: str | os.PathLike[str] | os.PathLike[bytes] | bytes,
+    def save(self, path: str | os.PathLike[str] | os.PathLike[bytes] | bytes | BinaryIO,
              format: Format | str | None = None) -> None:
         """Writes the picture to ``path``, in ``format`` or, without one, in
         the format of the path's extension (.bmp, .wmf, .emf, .png, .svg).
 
         The file is written whole under a temporary name and renamed over any
         old one; when writing fails, :class:`WriteError` (an :class:`Error`
-        and an :class:`OSError`) is raised and the old file stays.
+        and an :class:`OSError`) is raised and the old file stays. ``path``
+        may also be a binary file object (with ``format``), as in Pillow.
         """
+        if hasattr(path, "write"):
+            if format is None:
+                raise TypeError("saving to a file object needs a format: bmp, wmf, emf, png or svg")
+            path.write(self.to_bytes(format))
+            return
         encoded = os.fsencode(path)
         if b"\0" in encoded:
             raise ValueError("embedded null byte in the path")

@@ -32,6 +32,9 @@ def test_save_and_to_bytes_agree(symbol, tmp_path, fmt):
     as_bytes_path = tmp_path / f"bytes-path.{fmt}"
     symbol.save(bytes(as_bytes_path))
     assert as_bytes_path.read_bytes() == data
+    file_object = io.BytesIO()
+    symbol.save(file_object, fmt)
+    assert file_object.getvalue() == data
 
 
 def test_pixels_agree_with_an_independent_png_and_bmp_reader(symbol):
