@@ -184,7 +184,8 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   picture.rowHeight = geometry.rowHeight;
   picture.orientation = o.orientation;
   picture.frameStyle = o.frameStyle;
-  picture.colors = o.colors;
+  picture.colors.barColor = o.barColor;
+  picture.colors.backgroundColor = o.backgroundColor;
   picture.resolution = o.dpi;
   picture.resolutionInBmp = o.dpiSet;
 

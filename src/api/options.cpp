@@ -167,12 +167,12 @@ const OptionEntry kOptions[] = {
     {"bar-color", "a colour #RRGGBB",
      [](Options& o, std::string_view v) {
        const auto c = ParseColor(v);
-       return c ? (o.colors.barColor = *c, true) : false;
+       return c ? (o.barColor = *c, true) : false;
      }},
     {"background-color", "a colour #RRGGBB",
      [](Options& o, std::string_view v) {
        const auto c = ParseColor(v);
-       return c ? (o.colors.backgroundColor = *c, true) : false;
+       return c ? (o.backgroundColor = *c, true) : false;
      }},
     {"size", "WxH (1 to 100000 pixels each) or auto",
      [](Options& o, std::string_view v) {

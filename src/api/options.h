@@ -19,7 +19,7 @@ struct Options {
   bool compact = false;
   int orientation = 0;  // 0 upright, 1 90 ccw, 2 180, 3 270 ccw
   int frameStyle = 0;   // 0 none, 1 dashed, 2 solid
-  Colors colors;
+  ColorRef barColor = kBlack, backgroundColor = kWhite;
   std::int32_t imageWidth = 0, imageHeight = 0;  // 0 by 0: the symbol and its quiet zone
   int quietZone = 2;                             // modules on every side
   double xDimension = 0.07;                      // centimetres a module

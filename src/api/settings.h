@@ -23,8 +23,6 @@ constexpr ColorRef kBlack = 0x00000000;
 struct Colors {
   ColorRef backgroundColor = kWhite;
   ColorRef barColor = kBlack;
-
-  friend bool operator==(const Colors&, const Colors&) = default;
 };
 
 // Room for the longest message a host may set, and its terminating zero.

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "output/output_records.h"
-#include "platform/little_endian.h"
 #include "platform/native/emf_file.h"
 #include "support/decode.h"
 
@@ -27,6 +26,10 @@ using pdf417::testing::GreyImage;
 using pdf417::testing::ReadFileBytes;
 using pdf417::testing::TempDir;
 using Bytes = std::vector<std::uint8_t>;
+
+// Little-endian fields of the BMP and the metafiles.
+std::uint32_t U16(const std::uint8_t* at) { return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8; }
+std::uint32_t U32(const std::uint8_t* at) { return U16(at) | U16(at + 2) << 16; }
 
 std::string Quote(const std::string& text) {
   std::string quoted = "'";
@@ -280,18 +283,18 @@ TEST(CApiColours, MetafilesFillWithBothColours) {
 
   std::set<std::uint32_t> wmfBrushes;
   for (std::size_t at = 22 + 18; at + 6 <= wmf.size();) {  // placeable header, META_HEADER
-    const std::uint32_t words = pdf417::GetU32(&wmf[at]);
+    const std::uint32_t words = U32(&wmf[at]);
     if (words < 3) break;
-    if (pdf417::GetU16(&wmf[at + 4]) == 0x02FC) wmfBrushes.insert(pdf417::GetU32(&wmf[at + 8]));
+    if (U16(&wmf[at + 4]) == 0x02FC) wmfBrushes.insert(U32(&wmf[at + 8]));
     at += 2 * std::size_t{words};
   }
   EXPECT_EQ(wmfBrushes, expected);
 
   std::set<std::uint32_t> emfBrushes;
   for (std::size_t at = 0; at + 8 <= emf.size();) {
-    const std::uint32_t type = pdf417::GetU32(&emf[at]), size = pdf417::GetU32(&emf[at + 4]);
+    const std::uint32_t type = U32(&emf[at]), size = U32(&emf[at + 4]);
     if (size < 8) break;
-    if (type == 39) emfBrushes.insert(pdf417::GetU32(&emf[at + 16]));
+    if (type == 39) emfBrushes.insert(U32(&emf[at + 16]));
     at += size;
   }
   EXPECT_EQ(emfBrushes, expected);
@@ -333,8 +336,8 @@ TEST(CApiPng, HeaderPaletteAndResolution) {
 
   // With the resolution asked for, the BMP carries it too; its colour table
   // is bar colour, then background.
-  EXPECT_EQ(pdf417::GetU32(&bmp[38]), 11811u);
-  EXPECT_EQ(pdf417::GetU32(&bmp[42]), 11811u);
+  EXPECT_EQ(U32(&bmp[38]), 11811u);
+  EXPECT_EQ(U32(&bmp[42]), 11811u);
   EXPECT_EQ(Bytes(bmp.begin() + 54, bmp.begin() + 62), (Bytes{0x30, 0x20, 0x10, 0, 0xFF, 0xFF, 0xFF, 0}));
 }
 
