@@ -6,6 +6,7 @@ import pdf417
 from conftest import decode
 
 EVERY_BYTE = bytes(range(256))
+LONGEST = bytes((i * 37 + 11) % 256 for i in range(1108))
 
 # Rows: the data given, the options, and the bytes that must be read back.
 ROUND_TRIPS = [
@@ -20,8 +21,9 @@ ROUND_TRIPS = [
     ("digits_numeric", "0123456789" * 30, {"compaction": "numeric"}, b"0123456789" * 30),
     ("text_compaction", "PDF417 Text, mixed: a-z & 0-9!", {"compaction": "text"},
      b"PDF417 Text, mixed: a-z & 0-9!"),
-    ("thousand_bytes", bytes((i * 37 + 11) % 256 for i in range(1000)), {"ec_level": 0},
-     bytes((i * 37 + 11) % 256 for i in range(1000))),
+    # 1,108 bytes: 2 + 184 × 5 + 4 data codewords and 2 for level 0, the 928
+    # that a symbol holds.
+    ("longest_in_bytes", LONGEST, {"ec_level": 0, "compaction": "byte"}, LONGEST),
     ("ec_level_8", b"level eight", {"ec_level": 8}, b"level eight"),
     ("compact", b"compact form", {"compact": True}, b"compact form"),
     ("turned_90", b"turned", {"orientation": 90, "row_height": 6}, b"turned"),
@@ -38,3 +40,9 @@ def test_round_trip_through_zxing(data, options, expected):
     symbol = pdf417.encode(data, **options)
     assert decode(symbol.to_bytes("png")) == expected
     assert decode(symbol.to_pil()) == expected
+
+
+def test_one_byte_past_the_longest():
+    with pytest.raises(pdf417.Error) as raised:
+        pdf417.encode(LONGEST + b"x", ec_level=0, compaction="byte")
+    assert raised.value.code == pdf417.ErrorCode.DATA_TOO_LONG
