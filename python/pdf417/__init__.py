@@ -323,9 +323,9 @@ class Symbol:
     @property
     def details(self) -> Details:
         """Codewords, module size, resolution and the rest of the layout."""
-        raw = _native.Details()
+        raw = _native.DetailsRecord()
         _native.check(_native.lib.pdf417_symbol_details(self._handle, ctypes.byref(raw)))
-        return Details(**{name: getattr(raw, name) for name, _ in _native.Details._fields_})
+        return Details(**{name: getattr(raw, name) for name, _ in _native.DetailsRecord._fields_})
 
     def save(self, path: str | os.PathLike[str] | os.PathLike[bytes] | bytes | BinaryIO,
              format: Format | str | None = None) -> None:

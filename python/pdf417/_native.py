@@ -100,7 +100,7 @@ class _Symbol(ctypes.Structure):
     pass
 
 
-class Details(ctypes.Structure):
+class DetailsRecord(ctypes.Structure):
     """pdf417_details, field for field as the header declares it."""
 
     _fields_ = [
@@ -163,7 +163,7 @@ _declare("pdf417_encode", ctypes.c_int, OptionsPointer, ctypes.c_char_p, ctypes.
          ctypes.POINTER(SymbolPointer), keeps_gil=False)
 _declare("pdf417_symbol_free", None, SymbolPointer)
 _declare("pdf417_symbol_info", ctypes.c_int, SymbolPointer, _c_int_p, _c_int_p, _c_int_p, _c_int_p)
-_declare("pdf417_symbol_details", ctypes.c_int, SymbolPointer, ctypes.POINTER(Details))
+_declare("pdf417_symbol_details", ctypes.c_int, SymbolPointer, ctypes.POINTER(DetailsRecord))
 _declare("pdf417_write_file", ctypes.c_int, SymbolPointer, ctypes.c_char_p, ctypes.c_char_p,
          keeps_gil=False)
 _declare("pdf417_write_memory", ctypes.c_int, SymbolPointer, ctypes.c_char_p,
