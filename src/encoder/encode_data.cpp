@@ -1,6 +1,6 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-// Byte compaction only, laid out as EncodeMessage lays it out; text and
-// numeric compaction come later and only check here what they could carry.
+// Every request in byte compaction, laid out as EncodeMessage lays it out;
+// asked for text or numeric compaction, it checks that the data would fit it.
 #include "encoder/encode_data.h"
 
 #include <algorithm>

@@ -33,7 +33,7 @@ void Flush(png_structp) {}
 void Warn(png_structp, png_const_charp) {}
 [[noreturn]] void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-png_color PngColor(ColorRef color) {
+png_color PngColor(std::uint32_t color) {
   return {static_cast<png_byte>(color & 0xFF), static_cast<png_byte>(color >> 8 & 0xFF),
           static_cast<png_byte>(color >> 16 & 0xFF)};
 }
@@ -60,7 +60,7 @@ bool Encode(png_structp png, png_infop info, std::int32_t width, std::int32_t he
 }  // namespace
 
 bool EncodePng(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> rows,
-               std::size_t rowBytes, const std::array<ColorRef, 2>& palette, std::int32_t dpi,
+               std::size_t rowBytes, const std::array<std::uint32_t, 2>& palette, std::int32_t dpi,
                std::vector<std::uint8_t>& out) {
   out.clear();
   if (width <= 0 || height <= 0 || rowBytes < (static_cast<std::size_t>(width) + 7) / 8 ||

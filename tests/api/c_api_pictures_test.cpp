@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "api/settings.h"
 #include "output/output_records.h"
 #include "platform/native/emf_file.h"
 #include "support/decode.h"
