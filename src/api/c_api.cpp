@@ -141,7 +141,7 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
                                                      " compaction");
   }
   if (result.status == EncodeStatus::kTooLong) {
-    if (result.dataCodewords <= result.maxDataCodewords) {
+    if (result.dataCodewords <= result.maxDataCodewords || result.maxDataCodewords <= 0) {
       return Fail(PDF417_ERROR_DATA_TOO_LONG,
                   Count(result.dataCodewords) + " data codewords fit level " + std::to_string(result.ecLevel) +
                       ", but not in whole rows of the columns and minimum rows asked for: 928 codewords at most");
@@ -149,6 +149,10 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
     return Fail(PDF417_ERROR_DATA_TOO_LONG,
                 Count(result.dataCodewords) + " data codewords needed, " + Count(result.maxDataCodewords) +
                     " at most at error-correction level " + std::to_string(result.ecLevel));
+  }
+  // Whatever else the encoder refuses, no symbol comes of it.
+  if (result.status != EncodeStatus::kOk) {
+    return Fail(PDF417_ERROR_INVALID_VALUE, "the options ask for a symbol that cannot be made");
   }
 
   const SymbolCodewords& codewords = symbol->codewords;
