@@ -2,7 +2,7 @@
 """One symbol, the same picture through every way out: files, bytes, Pillow,
 NumPy, and what a notebook asks for."""
 import io
-from pathlib import Path
+import sys
 
 import numpy
 import pytest
@@ -108,3 +108,12 @@ def test_path_with_a_zero_byte_is_refused(symbol, tmp_path):
 def test_symbols_come_from_encode():
     with pytest.raises(TypeError):
         pdf417.Symbol()
+
+
+@pytest.mark.parametrize("module,method,package", [("PIL", "to_pil", "python3-pil"),
+                                                    ("numpy", "to_numpy", "python3-numpy")],
+                         ids=["pillow", "numpy"])
+def test_without_the_optional_module_says_what_to_install(symbol, monkeypatch, module, method, package):
+    monkeypatch.setitem(sys.modules, module, None)
+    with pytest.raises(ImportError, match=package):
+        getattr(symbol, method)()
