@@ -2,14 +2,15 @@
 # Installs, on Debian, what building and testing need; only what is missing.
 set -euo pipefail
 
-# --build-only: just what the library and the tool need.
-build_only=(cmake g++ make pkg-config libxcb1-dev libpng-dev)
+# --build-only: just what the library, the tool and the Python package need.
+build_only=(cmake g++ make pkg-config libxcb1-dev libpng-dev python3)
 packages=(
   cmake g++ make pkg-config git libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev
   imagemagick libmagickcore-6.q16-6-extra libwmf-bin gsfonts emf2svg librsvg2-bin
   xvfb xclip libxcb1-dev
   libzint-dev zint time
+  python3 python3-pytest python3-zxing-cpp python3-pil python3-numpy python3-setuptools python3-pip python3-wheel
   clang libclang-rt-14-dev valgrind
   g++-mingw-w64-i686 wine wine32:i386
 )

@@ -57,4 +57,21 @@ run(cc ${SOURCE}/consumer/host.c -o ${WORK}/pc-host ${flags})
 run(${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${prefix}/lib ${WORK}/pc-host ${WORK}/b.bmp)
 run(cc -std=c99 -Wall -Wextra -pedantic -Werror ${SOURCE}/consumer/capi_host.c -o ${WORK}/pc-capi-host ${flags})
 check_capi_host(${WORK}/pc-capi-host ${WORK}/pkg-config-capi)
+
+# The Python package, installed with the library, finds that library by
+# itself: no PDF417_LIBRARY, no LD_LIBRARY_PATH.
+if(PYTHON AND PYTHON_DIR)
+  foreach(file __init__.py _native.py _location.py py.typed)
+    if(NOT EXISTS ${prefix}/${PYTHON_DIR}/pdf417/${file})
+      message(FATAL_ERROR "not installed: ${PYTHON_DIR}/pdf417/${file}")
+    endif()
+  endforeach()
+  run(${CMAKE_COMMAND} -E env --unset=PDF417_LIBRARY --unset=LD_LIBRARY_PATH ${PYTHON_ENV}
+    PYTHONPATH=${prefix}/${PYTHON_DIR} PYTHONDONTWRITEBYTECODE=1 ${PYTHON} -c
+    "import os, pdf417, zxingcpp, PIL.Image
+assert os.path.realpath(pdf417.library_path).startswith(os.path.realpath('${prefix}/lib')), pdf417.library_path
+pdf417.encode(b'hello').save('${WORK}/x.png')
+read = zxingcpp.read_barcodes(PIL.Image.open('${WORK}/x.png').convert('L'))
+assert read and read[0].bytes == b'hello', read")
+endif()
 file(REMOVE_RECURSE ${WORK})

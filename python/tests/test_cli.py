@@ -1,0 +1,82 @@
+# pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+"""python -m pdf417: options, exit statuses and messages."""
+import json
+import subprocess
+import sys
+
+import pytest
+
+from conftest import decode
+
+# Rows: arguments (OUT stands for the output file), standard input, the exit
+# status, and words that standard error must hold.
+FAILURES = [
+    ("bad_ec_level", ["--ec-level", "9", "hi", "-o", "OUT"], b"", 1, ["pdf417: --ec-level: 9 is not"]),
+    ("bad_size_short_form", ["-s", "600", "hi", "-o", "OUT"], b"", 1, ["pdf417: --size: 600 is not"]),
+    ("unknown_flag", ["--colour", "red", "hi", "-o", "OUT"], b"", 1, ["pdf417:", "--colour"]),
+    ("no_output", ["hi"], b"", 1, ["pdf417:", "-o"]),
+    ("two_sources", ["hi", "-i", "OUT", "-o", "OUT"], b"", 1, ["pdf417:", "not both"]),
+    ("stdout_without_format", ["hi", "-o", "-"], b"", 1, ["pdf417:", "--format"]),
+    ("unknown_format", ["hi", "-o", "OUT", "-f", "gif"], b"", 1, ["pdf417:"]),
+    ("does_not_fit_the_size", ["--size", "40x20", "hi", "-o", "OUT"], b"", 2, ["pdf417:"]),
+    ("input_past_any_symbol", ["-o", "OUT"], b"7" * 2711, 2, ["pdf417:", "longer than any symbol"]),
+    ("unreadable_input", ["-i", "MISSING", "-o", "OUT"], b"", 3, ["pdf417:", "cannot read"]),
+    ("unwritable_output", ["hi", "-o", "MISSING/x.png"], b"", 3, ["pdf417:"]),
+    ("verify_without_contrast", ["--verify", "--bar-color", "#f8f8f8", "hi", "-o", "OUT"], b"", 4,
+     ["pdf417: verification failed"]),
+]
+
+
+def run_tool(arguments, stdin, env):
+    return subprocess.run([sys.executable, "-m", "pdf417", *arguments], input=stdin, env=env,
+                          capture_output=True, timeout=60)
+
+
+@pytest.mark.parametrize("arguments,stdin,status,words", [row[1:] for row in FAILURES],
+                         ids=[row[0] for row in FAILURES])
+def test_failures(arguments, stdin, status, words, child_env, tmp_path):
+    out = tmp_path / "out.png"
+    arguments = [a.replace("OUT", str(out)).replace("MISSING", str(tmp_path / "missing")) for a in arguments]
+    result = run_tool(arguments, stdin, child_env)
+    assert result.returncode == status, result.stderr
+    for word in words:
+        assert word.encode() in result.stderr
+    # A picture that was written stays for the user to see; nothing else is.
+    assert out.exists() == (status == 4)
+
+
+def test_message_argument_to_a_file_with_info(child_env, tmp_path):
+    out = tmp_path / "hello.png"
+    result = run_tool(["--ec-level", "4", "--columns", "3", "--info=json", "hello", "-o", str(out)], b"", child_env)
+    assert result.returncode == 0, result.stderr
+    assert decode(out.read_bytes()) == b"hello"
+    info = json.loads(result.stdout)
+    assert (info["ec_level"], info["columns"], info["ec_codewords"]) == (4, 3, 32)
+
+
+def test_standard_input_to_standard_output(child_env):
+    data = bytes(range(256))
+    result = run_tool(["-i", "-", "-o", "-", "--format", "png", "--compact", "--quiet-zone", "4"], data, child_env)
+    assert result.returncode == 0, result.stderr
+    assert decode(result.stdout) == data
+
+
+def test_same_picture_as_the_module(child_env, tmp_path):
+    import pdf417
+
+    out = tmp_path / "x.svg"
+    arguments = ["--orientation", "90", "--frame", "dashed", "--bar-color", "#102030", "--size", "300x600"]
+    assert run_tool([*arguments, "same", "-o", str(out)], b"", child_env).returncode == 0
+    expected = pdf417.encode(b"same", orientation=90, frame="dashed", bar_color="#102030", size="300x600")
+    assert out.read_bytes() == expected.to_bytes("svg")
+
+
+def test_short_forms_warnings_and_a_name_without_extension(child_env, tmp_path):
+    out = tmp_path / "label"
+    arguments = ["-e", "3", "-c", "-x", "0.05", "-r", "4", "--columns", "1", "--verify"]
+    result = run_tool([*arguments, "a long enough message " * 10, "-o", str(out)], b"", child_env)
+    assert result.returncode == 0, result.stderr
+    assert out.read_bytes()[:2] == b"BM"
+    assert b"pdf417: warning: columns widened from 1 to" in result.stderr
+    quiet = run_tool([*arguments, "-q", "a long enough message " * 10, "-o", str(out)], b"", child_env)
+    assert quiet.returncode == 0 and quiet.stderr == b""
