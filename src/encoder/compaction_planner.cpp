@@ -256,4 +256,20 @@ std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes mode
   return cost;
 }
 
+void PlanPrefixCosts(std::span<const std::uint8_t> data, PlannerModes modes, std::size_t limit,
+                     std::vector<std::size_t>& costs) {
+  const bool textOnly = modes == PlannerModes::kTextOnly;
+  costs.assign(1, 0);
+  Row row, next;
+  row.fill(kUnreached);
+  row[TextState(0, 0)] = 0;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    Relax(row, nullptr, textOnly);
+    Advance(row, data[i], next, nullptr, textOnly);
+    row = next;
+    costs.push_back(static_cast<std::size_t>(row[Cheapest(row)] >> kCodewordShift));
+    if (costs.back() > limit) break;
+  }
+}
+
 }  // namespace pdf417

@@ -21,4 +21,10 @@ enum class PlannerModes { kAll, kTextOnly };
 std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes modes,
                            std::vector<std::uint16_t>* out);
 
+// The fewest data codewords of every prefix of `data`: costs[i] for the first
+// i bytes, costs[0] = 0. Stops after the first prefix that takes more than
+// `limit`, so costs.size() - 1 is the longest prefix counted.
+void PlanPrefixCosts(std::span<const std::uint8_t> data, PlannerModes modes, std::size_t limit,
+                     std::vector<std::size_t>& costs);
+
 }  // namespace pdf417
