@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-# Writes the BMPs of a table of settings with the given tool into a folder, so
-# that an optimisation can be checked byte for byte against the files of the
-# tool before it:  output_table.sh TOOL DIR; then diff -r DIR_BEFORE DIR_AFTER.
+# Writes the BMP, WMF and EMF of a table of settings with the given writer
+# (pdf417_table_writer, built with the tests) into a folder, so that a change
+# can be checked byte for byte against the files of the code before it:
+#   output_table.sh WRITER DIR; then diff -r DIR_BEFORE DIR_AFTER
+# or against the checksums kept with the tests (tests/data/output_table.sha256).
 set -euo pipefail
 tool=$1
 out=$2
@@ -17,8 +19,10 @@ n=0
 run() {  # name, message file, options...
   local name=$1 message=$2
   shift 2
-  "$tool" -i "$out/$message" -o "$out/$name.bmp" "$@"
-  n=$((n + 1))
+  for format in bmp wmf emf; do
+    "$tool" -i "$out/$message" -o "$out/$name.$format" "$@"
+    n=$((n + 1))
+  done
 }
 
 for orientation in 0 90 180 270; do

@@ -26,10 +26,11 @@
 #include <string>
 #include <vector>
 
+#include "api/settings.h"
 #include "output/output_records.h"
-#include "platform/little_endian.h"
+#include "base/little_endian.h"
+#include "output/symbol_layout.h"
 #include "platform/platform.h"
-#include "render/render_driver.h"
 
 namespace {
 
@@ -163,13 +164,13 @@ void OursMemory(benchmark::State& state, Case c) {
   pdf417::PutU32(&info[20], stride * static_cast<std::uint32_t>(c.height));
   for (auto _ : state) {
     auto target = pdf417::platform::CreateBitmapTarget(c.width, c.height, kScreenResolution);
-    records->state.target = &target->surface();
-    records->state.originX = records->state.originY = 0;
-    if (!pdf417::RenderSymbol(records->settings, records->codewords, records->state, colors)) {
-      state.SkipWithError("RenderSymbol failed");
+    pdf417::SymbolLayout layout;
+    if (!pdf417::LayOutSymbol(*records, kScreenResolution, layout)) {
+      state.SkipWithError("LayOutSymbol failed");
       break;
     }
-    benchmark::DoNotOptimize(target->CaptureDib(info).data());
+    benchmark::DoNotOptimize(
+        target->Draw(layout.grid, layout.placement, colors, records->settings.frameStyle, info).data());
   }
 }
 

@@ -13,6 +13,7 @@
 #include "fuzz_support.h"
 #include "output_checks.h"
 #include "pdf417.h"
+#include "api/settings.h"
 
 namespace pdf417::fuzz {
 namespace {

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "api/settings.h"
 #include "encoder/encode_message.h"
 #include "output/output_records.h"
-#include "platform/native/emf_file.h"
 #include "platform/platform.h"
+#include "render/module_size.h"
 #include "run_tool.h"
 
 namespace {
@@ -145,7 +146,7 @@ int pdf417::RunTool(int argc, char** argv, std::istream& input, std::ostream& ou
   } else if (format == "wmf") {
     written = pdf417::SaveAsWmf(*records, colors, resolution, outputPath.c_str());
   } else if (format == "emf") {
-    written = pdf417::native::SaveAsEmf(*records, colors, resolution, outputPath.c_str());
+    written = pdf417::SaveAsEmf(*records, colors, resolution, outputPath.c_str());
   } else {
     return Fail("unknown format '" + format + "': use bmp, wmf or emf");
   }
@@ -155,9 +156,11 @@ int pdf417::RunTool(int argc, char** argv, std::istream& input, std::ostream& ou
   }
   if (info) {
     const auto& symbol = records->codewords;
+    std::int32_t moduleWidth = records->moduleWidth, rowHeight = 0;
+    pdf417::ComputeModuleSize(resolution, settings.xDimension, settings.rowHeightRatio, moduleWidth, rowHeight);
     out << "rows " << symbol.rowCount << "\ncolumns " << symbol.columnCount << "\ncodewords "
-              << symbol.codewordCount << "\nmodule width " << records->state.moduleWidth
-              << "\nrow height " << records->state.rowHeight << "\n";
+              << symbol.codewordCount << "\nmodule width " << moduleWidth
+              << "\nrow height " << rowHeight << "\n";
   }
   return 0;
 }

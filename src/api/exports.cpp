@@ -2,6 +2,7 @@
 // The ten exports: the process-wide records live here and nowhere else.
 #include "pdf417.h"
 
+#include "api/settings.h"
 #include "output/output_records.h"
 #include "platform/platform.h"
 

@@ -9,7 +9,7 @@
 #include "encoder/error_correction.h"
 #include "encoder/macro_control.h"
 #include "encoder/numeric_compaction.h"
-#include "encoder/symbol_layout.h"
+#include "encoder/symbol_dimensions.h"
 #include "encoder/text_compaction.h"
 
 namespace pdf417 {

@@ -1,7 +1,7 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 #pragma once
 
-#include "api/settings.h"
+#include "base/symbol_settings.h"
 #include "encoder/symbol_codewords.h"
 
 namespace pdf417 {

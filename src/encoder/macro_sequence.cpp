@@ -7,7 +7,7 @@
 #include "encoder/compaction_planner.h"
 #include "encoder/macro_control.h"
 #include "encoder/numeric_compaction.h"
-#include "encoder/symbol_layout.h"
+#include "encoder/symbol_dimensions.h"
 #include "encoder/text_compaction.h"
 
 namespace pdf417 {

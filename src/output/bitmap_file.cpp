@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "base/little_endian.h"
 #include "output/output_records.h"
-#include "platform/little_endian.h"
+#include "output/symbol_layout.h"
 #include "platform/platform.h"
-#include "render/render_driver.h"
 
 namespace pdf417 {
 namespace {
@@ -42,13 +42,12 @@ bool SaveAsBmp(SymbolRecords& records, const Colors& colors, std::int32_t resolu
 
   auto target = platform::CreateBitmapTarget(settings.imageWidth, settings.imageHeight, resolution);
   if (!target) return false;
-  records.state.target = &target->surface();
-  records.state.originX = records.state.originY = 0;
-  if (!RenderSymbol(records.settings, records.codewords, records.state, colors)) return false;
+  SymbolLayout layout;
+  if (!LayOutSymbol(records, target->Resolution(AlongRows(settings)), layout)) return false;
 
   const auto info = InfoHeader(settings.imageWidth, settings.imageHeight,
                                static_cast<std::uint32_t>(imageSize));
-  const platform::Bytes dib = target->CaptureDib(info);
+  const platform::Bytes dib = target->Draw(layout.grid, layout.placement, colors, settings.frameStyle, info);
   if (dib.empty()) return false;
 
   std::array<std::uint8_t, kFileHeaderSize> fileHeader{'B', 'M'};

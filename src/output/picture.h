@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "encoder/symbol_codewords.h"
-#include "api/settings.h"
+#include "base/symbol_settings.h"
 
 namespace pdf417 {
 

@@ -1,10 +1,10 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 #include "output/placeable_metafile.h"
 
+#include "base/little_endian.h"
 #include "output/output_records.h"
-#include "platform/little_endian.h"
+#include "output/symbol_layout.h"
 #include "platform/platform.h"
-#include "render/render_driver.h"
 
 namespace pdf417 {
 
@@ -29,9 +29,7 @@ bool SaveAsWmf(SymbolRecords& records, const Colors& colors, std::int32_t resolu
   const auto header = PlaceableHeader(settings.imageWidth, settings.imageHeight, resolution);
   auto target = platform::CreateMetafileTarget(settings.imageWidth, settings.imageHeight, resolution);
   if (!target) return false;
-  records.state.target = &target->surface();
-  records.state.originX = records.state.originY = 0;
-  if (!RenderSymbol(records.settings, records.codewords, records.state, colors)) return false;
+  if (!DrawSymbolOn(records, colors, target->surface())) return false;
   const platform::Bytes metafile = target->Finish();
   if (metafile.empty()) return false;
   return platform::ReplaceFile(path, {header, metafile});

@@ -10,7 +10,9 @@
 #include <memory>
 #include <span>
 
-#include "api/settings.h"
+#include "base/symbol_settings.h"
+#include "render/module_grid.h"
+#include "render/placement.h"
 #include "render/surface.h"
 
 namespace pdf417::platform {
@@ -29,17 +31,23 @@ void StoreBarColor(ColorRef color);
 // An off-screen picture of width x height pixels that is captured to one bit
 // per pixel: a colour whose red + green + blue is at least 383 (nearer white
 // than black) becomes 1, any other 0; the colour table is black, then white.
+// The native build expands the rows of modules straight into the bits; the
+// Windows build paints the picture with GDI in the screen's colours and lets
+// GDI reduce it.
 class BitmapTarget {
  public:
   virtual ~BitmapTarget() = default;
-  virtual Surface& surface() = 0;
-  // The whole DIB block: the 40-byte info header given, the two-entry colour
-  // table and the bottom-up rows. Empty when the capture failed. Stays valid
-  // as long as the target.
-  virtual Bytes CaptureDib(std::span<const std::uint8_t, 40> infoHeader) = 0;
+  // Dots per inch along one axis.
+  virtual std::int32_t Resolution(Axis axis) const = 0;
+  // Draws the placed symbol (the background, the bars, the frame) and
+  // captures it: the whole DIB block, that is the 40-byte info header given,
+  // the two-entry colour table and the bottom-up rows. Empty when the capture
+  // failed. Stays valid as long as the target. Called once.
+  virtual Bytes Draw(const ModuleGrid& grid, const Placement& placement, const Colors& colors,
+                     int frameStyle, std::span<const std::uint8_t, 40> infoHeader) = 0;
 };
 
-// Null when the picture cannot be had (too large for memory). The surface
+// Null when the picture cannot be had (too large for memory). The target
 // reports `resolution` on both axes.
 std::unique_ptr<BitmapTarget> CreateBitmapTarget(std::int32_t width, std::int32_t height,
                                                  std::int32_t resolution);
@@ -72,6 +80,11 @@ class EnhancedMetafileTarget {
 
 std::unique_ptr<EnhancedMetafileTarget> CreateEnhancedMetafileTarget(std::int32_t width,
                                                                      std::int32_t height);
+
+// The enhanced metafile's bytes instead of the clipboard, recorded at
+// `resolution`: the native build only.
+std::unique_ptr<MetafileTarget> CreateEnhancedMetafileRecording(std::int32_t width, std::int32_t height,
+                                                                std::int32_t resolution);
 
 // Writes the parts, one after another, as the file `path`: first completely
 // under a temporary name in the same folder, then renamed over the old file.

@@ -364,18 +364,4 @@ constexpr std::array<std::array<std::uint32_t, kCodewordValues>, 3> kClusterPatt
     }},
 }};
 
-namespace {
-
-constexpr std::array<std::array<PatternBars, kCodewordValues>, 3> BuildBars() {
-  std::array<std::array<PatternBars, kCodewordValues>, 3> bars{};
-  for (std::size_t table = 0; table < 3; ++table) {
-    for (std::size_t value = 0; value < kCodewordValues; ++value) bars[table][value] = BarsOf(kClusterPatterns[table][value]);
-  }
-  return bars;
-}
-
-}  // namespace
-
-constexpr std::array<std::array<PatternBars, kCodewordValues>, 3> kClusterBars = BuildBars();
-
 }  // namespace pdf417

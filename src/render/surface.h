@@ -4,30 +4,17 @@
 #include <cstdint>
 #include <span>
 
-#include "api/settings.h"
+#include "base/rect.h"
+#include "base/symbol_settings.h"
 
 namespace pdf417 {
-
-// A rectangle in device units (pixels), x to the right, y downwards. The edges
-// are half-open: a fill covers left <= x < right and top <= y < bottom, so a bar
-// of width w at pen position p ends where the next element begins, at p + w.
-struct Rect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
-
-enum class Axis { kX, kY };
 
 // Names a brush a surface created; only that surface understands it.
 using BrushId = std::uint32_t;
 
-// What the renderer draws on: a one-bit raster, a metafile recorder or a real
-// device context. It sees only axis-aligned rectangles and lines; the painter
-// has already applied the orientation.
+// What the rectangle path draws on: a metafile recorder, an SVG writer or a
+// real device context. It sees only axis-aligned rectangles and lines; the
+// placement has already applied the orientation.
 class Surface {
  public:
   virtual ~Surface() = default;

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "api/settings.h"
 #include "support/decode.h"
 
 extern char** environ;

@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "api/settings.h"
 #include "output/output_records.h"
-#include "platform/little_endian.h"
+#include "base/little_endian.h"
 #include "support/decode.h"
 
 namespace pdf417 {

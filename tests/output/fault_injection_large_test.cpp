@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "api/settings.h"
 #include "output/output_records.h"
 #include "support/decode.h"
 

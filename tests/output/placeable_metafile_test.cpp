@@ -4,9 +4,10 @@
 #include <filesystem>
 #include <sstream>
 
+#include "api/settings.h"
 #include "output/output_records.h"
 #include "output/placeable_metafile.h"
-#include "platform/little_endian.h"
+#include "base/little_endian.h"
 #include "support/decode.h"
 #include "support/metafile_readers.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "api/settings.h"
 #include "encoder/encode_message.h"
 #include "output/output_records.h"
 #include "support/decode.h"

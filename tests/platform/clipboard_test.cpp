@@ -1,6 +1,7 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 // The X11 clipboard as another client sees it: xclip reads back what the
 // library offered, on an Xvfb server that each test starts and stops itself.
+#include "api/settings.h"
 #include "platform/native/clipboard.h"
 
 #include <dirent.h>
@@ -34,9 +35,9 @@
 #include <vector>
 
 #include "output/output_records.h"
-#include "platform/little_endian.h"
+#include "base/little_endian.h"
 #include "platform/native/emf_recorder.h"
-#include "render/render_driver.h"
+#include "output/symbol_layout.h"
 #include "support/decode.h"
 
 extern char** environ;
@@ -455,8 +456,7 @@ TEST_P(ClipboardSymbolTest, HoldsTheMetafileOfTheEmfPath) {
   SymbolRecords recorded = Configured();
   EmfRecorder recorder(recorded.settings.imageWidth, recorded.settings.imageHeight,
                        platform::ScreenResolution());
-  recorded.state.target = &recorder;
-  ASSERT_TRUE(RenderSymbol(recorded.settings, recorded.codewords, recorded.state, colors_));
+  ASSERT_TRUE(DrawSymbolOn(recorded, colors_, recorder));
   const platform::Bytes metafile = recorder.Finish();
   ASSERT_FALSE(metafile.empty());
 

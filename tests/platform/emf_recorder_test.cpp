@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "output/output_records.h"
-#include "platform/little_endian.h"
-#include "render/render_driver.h"
+#include "base/little_endian.h"
 #include "support/decode.h"
 #include "support/recording_surface.h"
 #include "support/render_twice.h"

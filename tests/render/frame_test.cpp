@@ -14,13 +14,8 @@ namespace {
 using testing::RecordingSurface;
 
 std::vector<std::string> FrameLines(int width, int height, bool solid) {
-  SymbolSettings settings;
-  settings.imageWidth = width;
-  settings.imageHeight = height;
   RecordingSurface surface;
-  RenderState state;
-  state.target = &surface;
-  DrawFrame(settings, state, solid);
+  DrawFrame(surface, width, height, solid ? kSolidFrame : kDashedFrame);
   return surface.Lines();
 }
 

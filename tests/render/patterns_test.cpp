@@ -3,15 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+
+#include "support/widths.h"
 
 namespace pdf417 {
 namespace {
 
-std::string Widths(std::uint32_t pattern) { return PatternToRunLengths(pattern).c_str(); }
+using testing::WidthsOf;
 
-TEST(PatternToRunLengths, KnownPatterns) {
+TEST(ClusterPatterns, KnownPatterns) {
   struct Case { const char* name; std::uint32_t pattern; const char* widths; };
   const Case cases[] = {
       {"start pattern", kStartPattern, "81111113"},
@@ -21,9 +24,10 @@ TEST(PatternToRunLengths, KnownPatterns) {
       {"cluster 3, entry 928", kClusterPatterns[1][928], "12621221"},
       {"cluster 6, entry 0", kClusterPatterns[2][0], "21111155"},
       {"cluster 6, entry 928", kClusterPatterns[2][928], "33611111"},
-      {"bits above 16 ignored", 0xFFFE0000u | kStartPattern, "81111113"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Widths(c.pattern), c.widths) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(WidthsOf(c.pattern), c.widths) << c.name;
+  EXPECT_EQ(WidthsOf(kStopPattern, kStopModules), "711311121");
+  EXPECT_EQ(WidthsOf(kCompactStopPattern, kCompactStopModules), "11");
 }
 
 // Each table is identified by the cluster number the standard defines from the
@@ -33,7 +37,7 @@ TEST(ClusterPatterns, EveryEntryBelongsToItsCluster) {
     std::set<std::uint32_t> seen;
     for (int value = 0; value < kCodewordValues; ++value) {
       const std::uint32_t pattern = kClusterPatterns[table][value];
-      const std::string w = Widths(pattern);
+      const std::string w = WidthsOf(pattern);
       ASSERT_EQ(w.size(), 8u) << table << "/" << value;
       int modules = 0;
       for (char digit : w) {
@@ -52,37 +56,20 @@ TEST(ClusterPatterns, EveryEntryBelongsToItsCluster) {
 }
 
 TEST(RowIndicators, TenRowsTwoColumnsLevelThree) {
-  SymbolCodewords symbol;
-  symbol.rowCount = 10;
-  symbol.columnCount = 2;
   const int expected[6][2] = {{3, 1}, {9, 3}, {1, 9}, {33, 31}, {39, 33}, {31, 39}};
   for (int row = 0; row < 6; ++row) {
-    EXPECT_EQ(LeftRowIndicator(row, symbol, 2), expected[row][0]) << row;
-    EXPECT_EQ(RightRowIndicator(row, symbol, 2), expected[row][1]) << row;
+    EXPECT_EQ(LeftRowIndicator(row, 10, 2, 3), expected[row][0]) << row;
+    EXPECT_EQ(RightRowIndicator(row, 10, 2, 3), expected[row][1]) << row;
   }
 }
 
 TEST(RowIndicators, LargestSymbolStaysInRange) {
-  SymbolCodewords symbol;
-  symbol.rowCount = 90;
-  symbol.columnCount = 30;
   int largest = 0;
   for (int row = 0; row < 90; ++row) {
-    largest = std::max({largest, LeftRowIndicator(row, symbol, 8), RightRowIndicator(row, symbol, 8)});
+    largest = std::max({largest, LeftRowIndicator(row, 90, 30, 8), RightRowIndicator(row, 90, 30, 8)});
   }
   EXPECT_EQ(largest, 899);
-  EXPECT_EQ(LeftRowIndicator(87, symbol, 8), 899);
-}
-
-TEST(CodewordBars, RowsCycleThroughTheClustersAndStayInTheTables) {
-  auto same = [](const PatternBars& a, const PatternBars& b) { return a.offset == b.offset && a.width == b.width; };
-  EXPECT_TRUE(same(CodewordBars(0, 5), BarsOf(kClusterPatterns[0][5])));
-  EXPECT_TRUE(same(CodewordBars(4, 5), BarsOf(kClusterPatterns[1][5])));
-  EXPECT_TRUE(same(CodewordBars(8, 928), BarsOf(kClusterPatterns[2][928])));
-  EXPECT_TRUE(same(CodewordBars(0, 929), kStartBars)) << "never read outside the tables";
-  EXPECT_TRUE(same(CodewordBars(0, -1), kStartBars));
-  EXPECT_EQ(kStartBars.offset, (std::array<std::uint8_t, 4>{0, 9, 11, 13})) << "widths 81111113";
-  EXPECT_EQ(kStartBars.width, (std::array<std::uint8_t, 4>{8, 1, 1, 1}));
+  EXPECT_EQ(LeftRowIndicator(87, 90, 30, 8), 899);
 }
 
 }  // namespace

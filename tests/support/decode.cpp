@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/little_endian.h"
+#include "base/little_endian.h"
 
 namespace pdf417::testing {
 

@@ -1,4 +1,5 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#include "api/settings.h"
 #include "support/metafile_readers.h"
 
 #include <gtest/gtest.h>

@@ -6,10 +6,9 @@
 
 namespace pdf417::testing {
 
-// The symbol's rows as plainly as they can be drawn (start, left row
-// indicator, the codewords, right row indicator, stop), `module` pixels a
-// module and `rowHeight` a row, with no quiet zone: a picture for the reader
-// that needs nothing of the render stage.
+// The symbol drawn by the render stage (RenderPixels), black on white,
+// upright, `module` pixels a module and `rowHeight` a row, in an image just
+// large enough: a picture of the encoder's codewords for the reader.
 GreyImage PaintSymbol(const SymbolCodewords& symbol, int ecLevel, int module = 2, int rowHeight = 6);
 
 }  // namespace pdf417::testing

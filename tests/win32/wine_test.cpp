@@ -22,8 +22,9 @@
 #include <string>
 #include <vector>
 
+#include "api/settings.h"
 #include "output/output_records.h"
-#include "platform/little_endian.h"
+#include "base/little_endian.h"
 #include "platform/platform.h"
 #include "support/decode.h"
 

@@ -6,9 +6,8 @@
 #include <limits>
 #include <new>
 
-#include "platform/little_endian.h"
+#include "base/little_endian.h"
 #include "platform/native/recording_limit.h"
-#include "platform/native/clipboard.h"
 
 namespace pdf417::native {
 namespace {
@@ -206,29 +205,3 @@ platform::Bytes EmfRecorder::Finish() {
 }
 
 }  // namespace pdf417::native
-
-namespace pdf417::platform {
-namespace {
-
-class NativeEnhancedMetafileTarget final : public EnhancedMetafileTarget {
- public:
-  NativeEnhancedMetafileTarget(std::int32_t width, std::int32_t height)
-      : recorder_(width, height, ScreenResolution()) {}
-  Surface& surface() override { return recorder_; }
-  bool CopyToClipboard() override {
-    const Bytes picture = recorder_.Finish();
-    return !picture.empty() && native::OfferOnClipboard(picture);
-  }
-
- private:
-  native::EmfRecorder recorder_;
-};
-
-}  // namespace
-
-std::unique_ptr<EnhancedMetafileTarget> CreateEnhancedMetafileTarget(std::int32_t width,
-                                                                     std::int32_t height) {
-  return std::make_unique<NativeEnhancedMetafileTarget>(width, height);
-}
-
-}  // namespace pdf417::platform

@@ -4,7 +4,7 @@
 #include <limits>
 #include <new>
 
-#include "platform/little_endian.h"
+#include "base/little_endian.h"
 #include "platform/native/recording_limit.h"
 
 namespace pdf417::native {
@@ -191,26 +191,3 @@ platform::Bytes WmfRecorder::Finish() {
 }
 
 }  // namespace pdf417::native
-
-namespace pdf417::platform {
-namespace {
-
-class NativeMetafileTarget final : public MetafileTarget {
- public:
-  NativeMetafileTarget(std::int32_t width, std::int32_t height, std::int32_t resolution)
-      : recorder_(width, height, resolution) {}
-  Surface& surface() override { return recorder_; }
-  Bytes Finish() override { return recorder_.Finish(); }
-
- private:
-  native::WmfRecorder recorder_;
-};
-
-}  // namespace
-
-std::unique_ptr<MetafileTarget> CreateMetafileTarget(std::int32_t width, std::int32_t height,
-                                                     std::int32_t resolution) {
-  return std::make_unique<NativeMetafileTarget>(width, height, resolution);
-}
-
-}  // namespace pdf417::platform

@@ -7,6 +7,7 @@
 
 #include "platform/platform.h"
 #include "platform/win32/gdi_surface.h"
+#include "render/rectangle_path.h"
 #include "platform/win32/windows_api.h"
 
 namespace pdf417::win32 {
@@ -35,9 +36,16 @@ class GdiBitmapTarget final : public platform::BitmapTarget {
     if (block_ != nullptr) GlobalFree(block_);
   }
 
-  Surface& surface() override { return surface_; }
+  std::int32_t Resolution(Axis axis) const override { return surface_.Resolution(axis); }
 
-  platform::Bytes CaptureDib(std::span<const std::uint8_t, 40> infoHeader) override {
+  platform::Bytes Draw(const ModuleGrid& grid, const Placement& placement, const Colors& colors,
+                       int frameStyle, std::span<const std::uint8_t, 40> infoHeader) override {
+    DrawSymbolRects(surface_, grid, placement, colors, frameStyle);
+    return CaptureDib(infoHeader);
+  }
+
+ private:
+  platform::Bytes CaptureDib(std::span<const std::uint8_t, 40> infoHeader) {
     if (block_ != nullptr) return {static_cast<const std::uint8_t*>(block_), blockSize_};
     const std::uint64_t stride = (static_cast<std::uint64_t>(width_) + 31) / 32 * 4;
     const std::uint64_t size = kRowsOffset + stride * static_cast<std::uint64_t>(height_);
@@ -67,7 +75,6 @@ class GdiBitmapTarget final : public platform::BitmapTarget {
     return {block, blockSize_};
   }
 
- private:
   HDC screen_;
   HDC memoryDc_;
   HBITMAP bitmap_;

@@ -1,12 +1,13 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-#include "platform/native/emf_file.h"
+#include "api/settings.h"
+#include "output/output_records.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/little_endian.h"
+#include "base/little_endian.h"
 #include "support/decode.h"
 #include "support/metafile_readers.h"
 
@@ -17,7 +18,7 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 
 TEST(EmfFile, IndependentReadersDrawTheBmp) {
-  testing::ExpectReadersDrawTheBmp(testing::EmfReaders(), "emf", native::SaveAsEmf);
+  testing::ExpectReadersDrawTheBmp(testing::EmfReaders(), "emf", SaveAsEmf);
 }
 
 // Each failure returns false, and an old file stays byte for byte.
@@ -31,14 +32,14 @@ TEST(EmfFile, FailuresLeaveTheOldFile) {
   testing::WriteFileBytes(path, old);
   const std::string tooLong(1200, 'a');  // more than 928 codewords
   SetMessage(records.settings, tooLong.c_str());
-  EXPECT_FALSE(native::SaveAsEmf(records, colors, 96, path.c_str())) << "message does not fit";
+  EXPECT_FALSE(SaveAsEmf(records, colors, 96, path.c_str())) << "message does not fit";
   EXPECT_EQ(ReadFileBytes(path), old);
 
   SetMessage(records.settings, "12");
   const std::string missing = dir.File("missing/symbol.emf");
-  EXPECT_FALSE(native::SaveAsEmf(records, colors, 96, missing.c_str())) << "folder missing";
+  EXPECT_FALSE(SaveAsEmf(records, colors, 96, missing.c_str())) << "folder missing";
   EXPECT_FALSE(std::filesystem::exists(missing));
-  ASSERT_TRUE(native::SaveAsEmf(records, colors, 96, path.c_str()));
+  ASSERT_TRUE(SaveAsEmf(records, colors, 96, path.c_str()));
   EXPECT_EQ(GetU32(&ReadFileBytes(path)[40]), 0x464D4520u) << "replaced by an EMF";
 }
 
@@ -51,7 +52,7 @@ TEST(EmfFile, ToolWritesBothMetafiles) {
   SetDefault(records.settings, records.codewords, colors);
   SetMessage(records.settings, "tool");
   const std::string emf = dir.File("own.emf"), wmf = dir.File("own.wmf");
-  ASSERT_TRUE(native::SaveAsEmf(records, colors, 96, emf.c_str()));
+  ASSERT_TRUE(SaveAsEmf(records, colors, 96, emf.c_str()));
   ASSERT_TRUE(SaveAsWmf(records, colors, 96, wmf.c_str()));
   struct Case { const char* name; std::string output, options, same; };
   const Case cases[] = {

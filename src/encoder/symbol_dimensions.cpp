@@ -1,5 +1,5 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-#include "encoder/symbol_layout.h"
+#include "encoder/symbol_dimensions.h"
 
 #include <algorithm>
 #include <cmath>

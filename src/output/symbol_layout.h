@@ -1,0 +1,34 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+
+#include "output/output_records.h"
+#include "render/module_grid.h"
+#include "render/placement.h"
+#include "render/surface.h"
+
+namespace pdf417 {
+
+struct SymbolLayout {
+  ModuleGrid grid;
+  Placement placement;
+};
+
+// What every output call of the exports does between the message and its
+// target: the module size at `resolution` along the rows, the message
+// encoded (writing the column count back into the settings), the rows laid
+// out and placed in the image. False when the module size or the picture
+// leaves the 32-bit range or the message does not fit.
+bool LayOutSymbol(SymbolRecords& records, std::int32_t resolution, SymbolLayout& layout);
+
+// LayOutSymbol at the surface's resolution along the rows, then the
+// rectangle path on the surface: what the metafile and clipboard outputs
+// share. False, with nothing drawn, when LayOutSymbol fails.
+bool DrawSymbolOn(SymbolRecords& records, const Colors& colors, Surface& target);
+
+// The axis along which the settings' rows run, whose resolution sets the
+// module width.
+inline Axis AlongRows(const SymbolSettings& settings) { return settings.orientation % 2 == 0 ? Axis::kX : Axis::kY; }
+
+}  // namespace pdf417

@@ -1,0 +1,69 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+
+#include "encoder/symbol_codewords.h"
+
+namespace pdf417 {
+
+// The symbol as rows of modules, one bit a module, 1 a bar, 0 a space: the
+// one representation between the codewords and every picture.
+//
+// Row 0 is the symbol's top row, in reading order. Within a row, module 0 is
+// the leftmost (the first bar of the start pattern) and lies in the most
+// significant bit of the row's first word: module j is bit 63 - j % 64 of
+// word j / 64. A row is the start pattern (17 modules), the left row
+// indicator (17), `columns` data codewords (17 each), then the right row
+// indicator (17) and the stop pattern (18), or in the compact form only the
+// terminator bar (1) and a space (1). Bits past rowModules are 0.
+struct ModuleGrid {
+  static constexpr int kMaxRowModules = 17 * kMaxColumns + 69;
+  static constexpr int kWordsPerRow = (kMaxRowModules + 63) / 64;
+
+  int rows = 0;
+  int columns = 0;
+  int rowModules = 0;
+  std::array<std::uint64_t, kMaxRows * kWordsPerRow> words;  // rows * kWordsPerRow are set
+
+  const std::uint64_t* Row(int row) const { return &words[static_cast<std::size_t>(row) * kWordsPerRow]; }
+  bool Module(int row, int module) const { return (Row(row)[module / 64] >> (63 - module % 64) & 1) != 0; }
+};
+
+// Modules in a row of `columns` data columns.
+constexpr int RowModules(int columns, bool compact) { return 17 * columns + (compact ? 36 : 69); }
+
+// Lays out the rows of an encoded symbol (1 ... 30 columns, at most 90 rows)
+// whose row indicators carry `ecLevel` (0 ... 8).
+void BuildModuleGrid(const SymbolCodewords& symbol, int ecLevel, bool compact, ModuleGrid& grid);
+
+// Calls run(from, to) for each run of set bits [from, to) among the first
+// `bits` bits of a row of words laid out as the grid's, left to right.
+template <typename Run>
+void ForEachBarRun(const std::uint64_t* words, int bits, Run run) {
+  // The first bit at or after `at` that is `set`; `bits` when none.
+  auto next = [&](int at, bool set) {
+    while (at < bits) {
+      const std::uint64_t word = set ? words[at / 64] : ~words[at / 64];
+      const std::uint64_t rest = word & (~std::uint64_t{0} >> (at % 64));
+      if (rest != 0) return std::min(bits, at - at % 64 + std::countl_zero(rest));
+      at += 64 - at % 64;
+    }
+    return bits;
+  };
+  for (int from = next(0, true); from < bits;) {
+    const int to = next(from, false);
+    run(from, to);
+    from = next(to, true);
+  }
+}
+
+template <typename Run>
+void ForEachBarRun(const ModuleGrid& grid, int row, Run run) {
+  ForEachBarRun(grid.Row(row), grid.rowModules, run);
+}
+
+}  // namespace pdf417

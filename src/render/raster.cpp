@@ -1,0 +1,215 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#include "render/raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "render/frame.h"
+
+namespace pdf417 {
+namespace {
+
+constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
+
+// kExpand[w - 1][b]: the 8 bits of b, each repeated w times (1 ... 8), as
+// the low 8 * w bits of a word, the first bit leading.
+constexpr std::array<std::array<std::uint64_t, 256>, 8> kExpand = [] {
+  std::array<std::array<std::uint64_t, 256>, 8> table{};
+  for (int w = 1; w <= 8; ++w) {
+    const std::uint64_t cell = (std::uint64_t{1} << w) - 1;
+    for (int b = 0; b < 256; ++b) {
+      std::uint64_t v = 0;
+      for (int bit = 7; bit >= 0; --bit) v = v << w | ((b >> bit & 1) != 0 ? cell : 0);
+      table[static_cast<std::size_t>(w - 1)][static_cast<std::size_t>(b)] = v;
+    }
+  }
+  return table;
+}();
+
+// Writes bits into a line of words, first bit in the most significant one.
+class LineWriter {
+ public:
+  // Starts at bit `at` of `line`; the bits before it in that word are 0.
+  LineWriter(std::uint64_t* line, std::int64_t at) : out_(line + at / 64), used_(static_cast<int>(at % 64)) {}
+
+  void Put(std::uint64_t bits, int count) {  // the low `count` bits, 1 ... 64
+    const int room = 64 - used_;
+    if (count < room) {
+      word_ |= bits << (room - count);
+      used_ += count;
+      return;
+    }
+    const int spill = count - room;
+    *out_++ = word_ | bits >> spill;
+    word_ = spill == 0 ? 0 : bits << (64 - spill);
+    used_ = spill;
+  }
+  void Finish() {
+    if (used_ > 0) *out_ = word_;
+  }
+
+ private:
+  std::uint64_t* out_;
+  std::uint64_t word_ = 0;
+  int used_;
+};
+
+// The bar mask of one device row, in device pixels from x = 0, into `line`,
+// whose words cover the image's width and are 0 where nothing is set.
+// Cells of up to 8 pixels go 8 at a time through the expansion table.
+void ExpandRow(const std::uint64_t* cells, int cellCount, std::int64_t x0, std::int32_t cellWidth,
+               std::int32_t width, std::uint64_t* line) {
+  const std::int64_t end = std::min<std::int64_t>(width, x0 + std::int64_t{cellCount} * cellWidth);
+  if (cellWidth <= 8) {
+    const int byteCount = (cellCount + 7) / 8;
+    const std::int64_t bytePixels = 8 * cellWidth;
+    // Bytes of cells wholly left of the image are skipped; a byte partly left
+    // of it gives only its bits from x = 0 on.
+    int b = x0 < 0 ? static_cast<int>(std::min<std::int64_t>(-x0 / bytePixels, byteCount)) : 0;
+    std::int64_t x = x0 + b * bytePixels;
+    const std::array<std::uint64_t, 256>& table = kExpand[static_cast<std::size_t>(cellWidth - 1)];
+    auto cellByte = [cells](int at) { return static_cast<std::size_t>(cells[at / 8] >> (56 - 8 * (at % 8)) & 0xFF); };
+    if (x < 0 && b < byteCount) {
+      const int keep = static_cast<int>(bytePixels + x);
+      LineWriter out(line, 0);
+      out.Put(table[cellByte(b)] & (kAllOnes >> (64 - keep)), keep);
+      for (++b, x = keep; b < byteCount && x < end; ++b, x += bytePixels) {
+        out.Put(table[cellByte(b)], static_cast<int>(bytePixels));
+      }
+      out.Finish();
+    } else if (b < byteCount && x < end) {
+      LineWriter out(line, x);
+      for (; b < byteCount && x < end; ++b, x += bytePixels) out.Put(table[cellByte(b)], static_cast<int>(bytePixels));
+      out.Finish();
+    }
+  } else {
+    ForEachBarRun(cells, cellCount, [&](int from, int to) {
+      const std::int64_t left = std::max<std::int64_t>(0, x0 + std::int64_t{from} * cellWidth);
+      const std::int64_t right = std::min<std::int64_t>(end, x0 + std::int64_t{to} * cellWidth);
+      if (left >= right) return;
+      const std::int64_t first = left / 64, last = (right - 1) / 64;
+      const std::uint64_t head = kAllOnes >> (left % 64), tail = kAllOnes << (63 - (right - 1) % 64);
+      if (first == last) {
+        line[first] |= head & tail;
+        return;
+      }
+      line[first] |= head;
+      for (std::int64_t i = first + 1; i < last; ++i) line[i] = kAllOnes;
+      line[last] |= tail;
+    });
+  }
+  // Nothing past the image's width: those bits are the rows' padding.
+  const std::int64_t words = (std::int64_t{width} + 63) / 64;
+  if (width % 64 != 0) line[words - 1] &= kAllOnes << (64 - width % 64);
+}
+
+// A line of words to bytes, most significant first, inverted for bars of 0.
+void StoreLine(const std::uint64_t* line, bool invert, std::int32_t width, std::size_t rowBytes,
+               std::uint8_t* out) {
+  const std::size_t used = (static_cast<std::size_t>(width) + 7) / 8;
+  const std::size_t whole = used / 8;
+  for (std::size_t i = 0; i < whole; ++i) {
+    const std::uint64_t word = __builtin_bswap64(invert ? ~line[i] : line[i]);
+    std::memcpy(out + 8 * i, &word, 8);
+  }
+  if (whole * 8 < used) {
+    const std::uint64_t word = invert ? ~line[whole] : line[whole];
+    for (std::size_t at = whole * 8; at < used; ++at) out[at] = static_cast<std::uint8_t>(word >> (56 - 8 * (at % 8)));
+  }
+  if (width % 8 != 0) out[used - 1] &= static_cast<std::uint8_t>(0xFF << (8 - width % 8));
+  if (rowBytes > used) std::memset(out + used, 0, rowBytes - used);
+}
+
+// A line paints up to, not including, its end point, so one towards smaller
+// coordinates covers (end, start].
+void DrawFrameLines(const PixelRows& rows, int frameStyle, bool bit) {
+  auto paint = [&rows, bit](std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    left = std::clamp<std::int64_t>(left, 0, rows.width);
+    right = std::clamp<std::int64_t>(right, 0, rows.width);
+    top = std::clamp<std::int64_t>(top, 0, rows.height);
+    bottom = std::clamp<std::int64_t>(bottom, 0, rows.height);
+    for (std::int64_t y = top; y < bottom; ++y) {
+      std::uint8_t* row = rows.top + y * rows.step;
+      for (std::int64_t x = left; x < right;) {
+        if (x % 8 == 0 && right - x >= 8) {
+          const std::int64_t bytes = (right - x) / 8;
+          std::memset(row + x / 8, bit ? 0xFF : 0, static_cast<std::size_t>(bytes));
+          x += 8 * bytes;
+        } else {
+          const auto mask = static_cast<std::uint8_t>(0x80 >> (x % 8));
+          row[x / 8] = static_cast<std::uint8_t>(bit ? row[x / 8] | mask : row[x / 8] & ~mask);
+          ++x;
+        }
+      }
+    }
+  };
+  ForEachFrameLine(rows.width, rows.height, frameStyle,
+                   [&](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+                     if (y1 == y0 && x1 != x0) {
+                       paint(x1 > x0 ? x0 : x1 + 1, y0, x1 > x0 ? x1 : x0 + 1, y0 + 1);
+                     } else if (x1 == x0 && y1 != y0) {
+                       paint(x0, y1 > y0 ? y0 : y1 + 1, x0 + 1, y1 > y0 ? y1 : y0 + 1);
+                     }
+                   });
+}
+
+}  // namespace
+
+void RasterizeSymbol(const ModuleGrid& grid, const Placement& placement, RasterColors colors,
+                     int frameStyle, const PixelRows& rows) {
+  // One line of words as wide as the image, on the stack unless the image is
+  // very wide.
+  const auto lineWords = static_cast<std::size_t>((std::int64_t{rows.width} + 63) / 64) + 1;
+  std::array<std::uint64_t, 160> small{};
+  std::vector<std::uint64_t> large;
+  std::uint64_t* line = small.data();
+  if (lineWords > small.size()) {
+    large.assign(lineWords, 0);
+    line = large.data();
+  }
+
+  DeviceGrid device;
+  TurnGrid(grid, placement, device);
+  const std::int64_t cellHeight = device.cellHeight, height = rows.height;
+  const std::int64_t symbolTop = std::clamp<std::int64_t>(device.y0, 0, height);
+  const std::int64_t symbolBottom = std::clamp<std::int64_t>(device.y0 + device.rowCount * cellHeight, 0, height);
+  // Rows of background only: the first is painted, the others copy it.
+  std::int64_t backgroundRow = -1;
+  auto fillBackground = [&](std::int64_t from, std::int64_t to) {
+    if (rows.zeroed && !colors.background) return;
+    for (std::int64_t y = from; y < to; ++y) {
+      std::uint8_t* row = rows.top + y * rows.step;
+      if (backgroundRow < 0) {
+        std::fill(line, line + lineWords, 0);
+        StoreLine(line, colors.background, rows.width, rows.rowBytes, row);
+        backgroundRow = y;
+      } else {
+        std::memcpy(row, rows.top + backgroundRow * rows.step, rows.rowBytes);
+      }
+    }
+  };
+  fillBackground(0, symbolTop);  // above the symbol and below it
+  fillBackground(symbolBottom, height);
+
+  const bool plain = colors.bar == colors.background || device.cellWidth == 0;
+  std::fill(line, line + lineWords, 0);
+  for (int k = 0; k < device.rowCount; ++k) {
+    const std::int64_t from = std::max(symbolTop, device.y0 + k * cellHeight);
+    const std::int64_t to = std::min(symbolBottom, device.y0 + (k + 1) * cellHeight);
+    if (from >= to) continue;
+    std::uint8_t* first = rows.top + from * rows.step;
+    if (plain) {
+      fillBackground(from, to);
+      continue;
+    }
+    ExpandRow(device.Row(k), device.cellsPerRow, device.x0, device.cellWidth, rows.width, line);
+    StoreLine(line, !colors.bar, rows.width, rows.rowBytes, first);
+    if (device.cellWidth > 8) std::fill(line, line + lineWords, 0);  // runs are or-ed in
+    for (std::int64_t y = from + 1; y < to; ++y) std::memcpy(rows.top + y * rows.step, first, rows.rowBytes);
+  }
+  DrawFrameLines(rows, frameStyle, colors.frame);
+}
+
+}  // namespace pdf417

@@ -1,0 +1,29 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#include "render/rectangle_path.h"
+
+#include <array>
+
+#include "render/frame.h"
+
+namespace pdf417 {
+
+void DrawSymbolRects(Surface& target, const ModuleGrid& grid, const Placement& placement,
+                     const Colors& colors, int frameStyle) {
+  const BrushId bar = target.CreateSolidBrush(colors.barColor);
+  const BrushId background = target.CreateSolidBrush(colors.backgroundColor);
+  target.SelectBrush(background);
+  target.FillRect({0, 0, placement.imageWidth, placement.imageHeight}, background);
+
+  // A row has at most 137 bars: four a codeword, five in the stop pattern.
+  std::array<Rect, 4 * (kMaxColumns + 3) + 5> bars;
+  for (int row = 0; row < grid.rows; ++row) {
+    std::size_t count = 0;
+    ForEachBarRun(grid, row, [&](int from, int to) { bars[count++] = placement.RunRect(row, from, to); });
+    target.FillRects({bars.data(), count}, bar);
+  }
+  DrawFrame(target, placement.imageWidth, placement.imageHeight, frameStyle);
+  target.DeleteBrush(bar);
+  target.DeleteBrush(background);
+}
+
+}  // namespace pdf417
