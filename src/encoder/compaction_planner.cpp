@@ -1,8 +1,12 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 #include "encoder/compaction_planner.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
+#include <memory>
+#include <utility>
 
 #include "encoder/byte_compaction.h"
 #include "encoder/codeword_values.h"
@@ -35,7 +39,40 @@ using Cost = std::uint64_t;
 constexpr int kCodewordShift = 20;
 constexpr Cost kCodeword = Cost{1} << kCodewordShift;
 constexpr Cost kUnreached = std::numeric_limits<Cost>::max() / 2;
-using Row = std::array<Cost, kStates>;
+template <typename F>
+void ForEachBit(std::uint64_t bits, F f) {
+  while (bits) {
+    f(std::countr_zero(bits));
+    bits &= bits - 1;
+  }
+}
+
+// The costs of the states at one position; `live` has a bit for every state
+// reached, so that the unreached ones cost nothing to skip.
+struct Row {
+  std::array<Cost, kStates> cost;
+  std::uint64_t live = 0;
+  Row() { cost.fill(kUnreached); }
+  // Unreached again, touching only the states that were reached.
+  void Clear() {
+    ForEachBit(live, [&](int s) { cost[static_cast<std::size_t>(s)] = kUnreached; });
+    live = 0;
+  }
+  void Set(int state, Cost c) {
+    cost[static_cast<std::size_t>(state)] = c;
+    live |= std::uint64_t{1} << state;
+  }
+  Cost operator[](int state) const { return cost[static_cast<std::size_t>(state)]; }
+};
+
+constexpr std::uint64_t Bits(int first, int end) {
+  return ((end >= 64 ? 0 : std::uint64_t{1} << end) - 1) & ~((std::uint64_t{1} << first) - 1);
+}
+constexpr std::uint64_t kTextBits = Bits(0, kNumericBase);
+constexpr std::uint64_t kNumericBits = Bits(kNumericBase, kByteBase);
+constexpr std::uint64_t kByteBits = Bits(kByteBase, kStates);
+static_assert(kStates <= 64, "a state is a bit of a 64-bit mask");
+
 
 // What `values` more text values cost from parity `odd`.
 constexpr Cost TextCost(int odd, int values) {
@@ -44,67 +81,77 @@ constexpr Cost TextCost(int odd, int values) {
 // Leaving text, or shifting to a byte: a half-full codeword takes a pad value.
 constexpr Cost PadCost(int state) { return IsTextState(state) ? static_cast<Cost>(OddOf(state)) : 0; }
 
-// The single latches inside text; two-step latches are chains of these.
-struct Edge { std::uint8_t from, to; };
-constexpr std::array<Edge, 7> kTextEdges{{{0, 1}, {0, 2}, {1, 2}, {2, 0}, {2, 1}, {2, 3}, {3, 0}}};
-
 // What the backward walk needs of one position: per state, the state it came
 // from (at the previous position for a byte, at this one for a latch) and how.
 struct Trace {
   std::array<std::uint8_t, kStates> charFrom;
   std::array<Kind, kStates> kind;
-  std::array<std::int8_t, kStates> latchFrom = NoLatches();  // -1: reached by a byte, not a latch
-
-  static constexpr std::array<std::int8_t, kStates> NoLatches() {
-    std::array<std::int8_t, kStates> none{};
-    for (auto& from : none) from = -1;
-    return none;
-  }
+  std::array<std::int8_t, kStates> latchFrom;  // -1: reached by a byte, not a latch
 };
+// Only the entries of states that were reached are ever read: none is
+// cleared beforehand.
 
 // The latches at one position: from `row` as the bytes left it, every state
 // reachable by switching modes or sub-modes.
 void Relax(Row& row, Trace* trace, bool textOnly) {
   auto improve = [&](int from, int to, Cost cost) {
     if (row[from] + cost < row[to]) {
-      row[to] = row[from] + cost;
-      if (trace) trace->latchFrom[to] = static_cast<std::int8_t>(from);
+      row.Set(to, row[from] + cost);
+      if (trace) trace->latchFrom[static_cast<std::size_t>(to)] = static_cast<std::int8_t>(from);
     }
   };
+  constexpr int kFreshNumeric = kNumericBase, kFreshByte = kByteBase;
   if (!textOnly) {
-    for (int s = kNumericBase + 1; s < kByteBase; ++s) improve(s, TextState(0, 0), kCodeword);
-    for (int s = kByteBase + 1; s < kStates; ++s) improve(s, TextState(0, 0), kCodeword);
+    ForEachBit(row.live & (kNumericBits | kByteBits), [&](int s) {
+      if (s != kFreshNumeric && s != kFreshByte) improve(s, TextState(0, 0), kCodeword);
+    });
   }
-  for (int round = 0; round < 2; ++round) {
-    for (const Edge& e : kTextEdges) {
-      for (int odd = 0; odd < 2; ++odd) improve(TextState(e.from, odd), TextState(e.to, 1 - odd), TextCost(odd, 1));
+  // Each sub-mode to each other by its shortest latch, one or two values.
+  ForEachBit(row.live & kTextBits, [&](int s) {
+    const int mode = SubModeOf(s), odd = OddOf(s);
+    for (int to = 0; to < kTextSubModes; ++to) {
+      if (to == mode) continue;
+      const int values = TextLatchBetween(static_cast<TextSubMode>(mode), static_cast<TextSubMode>(to)).count;
+      improve(s, TextState(to, (odd + values) % 2), TextCost(odd, values));
     }
-  }
+  });
   if (textOnly) return;
-  for (int s = 0; s < kNumericBase; ++s) improve(s, kNumericBase, kCodeword + PadCost(s));
-  for (int s = kByteBase + 1; s < kStates; ++s) improve(s, kNumericBase, kCodeword);
-  for (int s = 0; s < kByteBase; ++s) {
-    if (s != kNumericBase) improve(s, kByteBase, kCodeword + PadCost(s));
-  }
+  ForEachBit(row.live & (kTextBits | (kByteBits & ~(std::uint64_t{1} << kFreshByte))),
+          [&](int s) { improve(s, kFreshNumeric, kCodeword + PadCost(s)); });
+  ForEachBit(row.live & (kTextBits | (kNumericBits & ~(std::uint64_t{1} << kFreshNumeric))),
+          [&](int s) { improve(s, kFreshByte, kCodeword + PadCost(s)); });
+}
+
+// Of the numeric states, and of the byte states, those a whole codeword
+// dearer than the cheapest of their kind can never catch up: the rest of a
+// numeric or byte run costs any two of them at most one codeword apart.
+void DropDominated(Row& row, std::uint64_t kind) {
+  Cost best = kUnreached;
+  ForEachBit(row.live & kind, [&](int s) { best = std::min(best, row[s]); });
+  ForEachBit(row.live & kind, [&](int s) {
+    if (row[s] >= best + kCodeword) {
+      row.cost[static_cast<std::size_t>(s)] = kUnreached;
+      row.live &= ~(std::uint64_t{1} << s);
+    }
+  });
 }
 
 // The bytes' transitions from `from` (after the latches at position i) to `to`.
 void Advance(const Row& from, std::uint8_t byte, Row& to, Trace* trace, bool textOnly) {
-  to.fill(kUnreached);
+  to.Clear();
   auto reach = [&](int src, int dst, Cost cost, Kind kind) {
     if (from[src] + cost < to[dst]) {
-      to[dst] = from[src] + cost;
+      to.Set(dst, from[src] + cost);
       if (trace) {
-        trace->charFrom[dst] = static_cast<std::uint8_t>(src);
-        trace->kind[dst] = kind;
-        trace->latchFrom[dst] = -1;
+        trace->charFrom[static_cast<std::size_t>(dst)] = static_cast<std::uint8_t>(src);
+        trace->kind[static_cast<std::size_t>(dst)] = kind;
+        trace->latchFrom[static_cast<std::size_t>(dst)] = -1;
       }
     }
   };
   const int punct = TextValue(TextSubMode::kPunct, byte);
   const int alpha = TextValue(TextSubMode::kAlpha, byte);
-  for (int s = 0; s < kNumericBase; ++s) {
-    if (from[s] >= kUnreached) continue;
+  ForEachBit(from.live & kTextBits, [&](int s) {
     const int mode = SubModeOf(s), odd = OddOf(s);
     if (TextValue(static_cast<TextSubMode>(mode), byte) >= 0) reach(s, TextState(mode, 1 - odd), TextCost(odd, 1), kDirect);
     if (punct >= 0 && mode != 3) reach(s, s, TextCost(odd, 2), kPunctShift);
@@ -112,25 +159,29 @@ void Advance(const Row& from, std::uint8_t byte, Row& to, Trace* trace, bool tex
     // After a shift to byte the sub-mode holds, but a half codeword is padded
     // first, and in Punct the pad value is the latch to Alpha.
     if (!textOnly) reach(s, TextState(mode == 3 && odd ? 0 : mode, 0), 2 * kCodeword + PadCost(s), kByteShift);
-  }
+  });
   if (textOnly) return;
   if (IsDigit(byte)) {
-    for (int j = 0; j <= static_cast<int>(kNumericGroupDigits); ++j) {
+    ForEachBit(from.live & kNumericBits, [&](int s) {
+      const int j = s - kNumericBase;
       const int next = j == static_cast<int>(kNumericGroupDigits) ? 1 : j + 1;
-      reach(kNumericBase + j, kNumericBase + next, next == 1 || next % 3 == 0 ? kCodeword : 0, kDigit);
-    }
+      reach(s, kNumericBase + next, next == 1 || next % 3 == 0 ? kCodeword : 0, kDigit);
+    });
   }
-  for (int j = 0; j <= 6; ++j) {
+  ForEachBit(from.live & kByteBits, [&](int s) {
+    const int j = s - kByteBase;
     const int next = j == 6 ? 1 : j + 1;
-    reach(kByteBase + j, kByteBase + next, next == 6 ? 0 : kCodeword, kByteValue);
-  }
+    reach(s, kByteBase + next, next == 6 ? 0 : kCodeword, kByteValue);
+  });
+  DropDominated(to, kNumericBits);
+  DropDominated(to, kByteBits);
 }
 
 int Cheapest(const Row& row) {
   int best = 0;
-  for (int s = 1; s < kStates; ++s) {
+  ForEachBit(row.live, [&](int s) {
     if (row[s] < row[best]) best = s;
-  }
+  });
   return best;
 }
 
@@ -154,7 +205,8 @@ void Emit(std::span<const std::uint8_t> data, const std::vector<Step>& steps, st
       const int a = step.chain[e - 1], b = step.chain[e];
       if (IsTextState(b)) {
         if (IsTextState(a)) {
-          text.Push(TextLatchBetween(static_cast<TextSubMode>(SubModeOf(a)), static_cast<TextSubMode>(SubModeOf(b))).values[0]);
+          const TextLatch latch = TextLatchBetween(static_cast<TextSubMode>(SubModeOf(a)), static_cast<TextSubMode>(SubModeOf(b)));
+          for (int v = 0; v < latch.count; ++v) text.Push(latch.values[v]);
         } else {
           out.push_back(kLatchText);
         }
@@ -213,30 +265,30 @@ std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes mode
                            std::vector<std::uint16_t>* out) {
   const bool textOnly = modes == PlannerModes::kTextOnly;
   const std::size_t n = data.size();
-  Row row;
-  row.fill(kUnreached);
-  row[TextState(0, 0)] = 0;
+  Row rows[2];
+  Row* row = &rows[0];
+  Row* next = &rows[1];
+  row->Set(TextState(0, 0), 0);
   if (!out) {
-    Row next;
     for (std::size_t i = 0; i < n; ++i) {
-      Relax(row, nullptr, textOnly);
-      Advance(row, data[i], next, nullptr, textOnly);
-      row = next;
+      Relax(*row, nullptr, textOnly);
+      Advance(*row, data[i], *next, nullptr, textOnly);
+      std::swap(row, next);
     }
-    return static_cast<std::size_t>(row[Cheapest(row)] >> kCodewordShift);
+    return static_cast<std::size_t>((*row)[Cheapest(*row)] >> kCodewordShift);
   }
 
   // traces[i]: how each state at position i was reached (latchFrom at i,
   // charFrom at i - 1).
-  std::vector<Trace> traces(n + 1);
-  std::vector<Row> rows(n + 1);
-  rows[0] = row;
+  const std::unique_ptr<Trace[]> traces(new Trace[n + 1]);
+  traces[0].latchFrom[TextState(0, 0)] = -1;
   for (std::size_t i = 0; i < n; ++i) {
-    Relax(rows[i], &traces[i], textOnly);
-    Advance(rows[i], data[i], rows[i + 1], &traces[i + 1], textOnly);
+    Relax(*row, &traces[i], textOnly);
+    Advance(*row, data[i], *next, &traces[i + 1], textOnly);
+    std::swap(row, next);
   }
-  int state = Cheapest(rows[n]);
-  const std::size_t cost = static_cast<std::size_t>(rows[n][state] >> kCodewordShift);
+  int state = Cheapest(*row);
+  const std::size_t cost = static_cast<std::size_t>((*row)[state] >> kCodewordShift);
   std::vector<Step> steps(n);
   for (std::size_t i = n; i-- > 0;) {
     Step& step = steps[i];
@@ -260,14 +312,15 @@ void PlanPrefixCosts(std::span<const std::uint8_t> data, PlannerModes modes, std
                      std::vector<std::size_t>& costs) {
   const bool textOnly = modes == PlannerModes::kTextOnly;
   costs.assign(1, 0);
-  Row row, next;
-  row.fill(kUnreached);
-  row[TextState(0, 0)] = 0;
+  Row rows[2];
+  Row* row = &rows[0];
+  Row* next = &rows[1];
+  row->Set(TextState(0, 0), 0);
   for (std::size_t i = 0; i < data.size(); ++i) {
-    Relax(row, nullptr, textOnly);
-    Advance(row, data[i], next, nullptr, textOnly);
-    row = next;
-    costs.push_back(static_cast<std::size_t>(row[Cheapest(row)] >> kCodewordShift));
+    Relax(*row, nullptr, textOnly);
+    Advance(*row, data[i], *next, nullptr, textOnly);
+    std::swap(row, next);
+    costs.push_back(static_cast<std::size_t>((*row)[Cheapest(*row)] >> kCodewordShift));
     if (costs.back() > limit) break;
   }
 }
