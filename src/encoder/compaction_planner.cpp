@@ -91,40 +91,10 @@ struct Trace {
 // Only the entries of states that were reached are ever read: none is
 // cleared beforehand.
 
-// The latches at one position: from `row` as the bytes left it, every state
-// reachable by switching modes or sub-modes.
-void Relax(Row& row, Trace* trace, bool textOnly) {
-  auto improve = [&](int from, int to, Cost cost) {
-    if (row[from] + cost < row[to]) {
-      row.Set(to, row[from] + cost);
-      if (trace) trace->latchFrom[static_cast<std::size_t>(to)] = static_cast<std::int8_t>(from);
-    }
-  };
-  constexpr int kFreshNumeric = kNumericBase, kFreshByte = kByteBase;
-  if (!textOnly) {
-    ForEachBit(row.live & (kNumericBits | kByteBits), [&](int s) {
-      if (s != kFreshNumeric && s != kFreshByte) improve(s, TextState(0, 0), kCodeword);
-    });
-  }
-  // Each sub-mode to each other by its shortest latch, one or two values.
-  ForEachBit(row.live & kTextBits, [&](int s) {
-    const int mode = SubModeOf(s), odd = OddOf(s);
-    for (int to = 0; to < kTextSubModes; ++to) {
-      if (to == mode) continue;
-      const int values = TextLatchBetween(static_cast<TextSubMode>(mode), static_cast<TextSubMode>(to)).count;
-      improve(s, TextState(to, (odd + values) % 2), TextCost(odd, values));
-    }
-  });
-  if (textOnly) return;
-  ForEachBit(row.live & (kTextBits | (kByteBits & ~(std::uint64_t{1} << kFreshByte))),
-          [&](int s) { improve(s, kFreshNumeric, kCodeword + PadCost(s)); });
-  ForEachBit(row.live & (kTextBits | (kNumericBits & ~(std::uint64_t{1} << kFreshNumeric))),
-          [&](int s) { improve(s, kFreshByte, kCodeword + PadCost(s)); });
-}
-
 // Of the numeric states, and of the byte states, those a whole codeword
-// dearer than the cheapest of their kind can never catch up: the rest of a
-// numeric or byte run costs any two of them at most one codeword apart.
+// dearer than the cheapest of their kind (the one just latched included)
+// can never catch up: the rest of a numeric or byte run costs any two of
+// them at most one codeword apart.
 void DropDominated(Row& row, std::uint64_t kind) {
   Cost best = kUnreached;
   ForEachBit(row.live & kind, [&](int s) { best = std::min(best, row[s]); });
@@ -134,6 +104,58 @@ void DropDominated(Row& row, std::uint64_t kind) {
       row.live &= ~(std::uint64_t{1} << s);
     }
   });
+}
+
+// Bit s: sub-mode s holds the byte.
+constexpr std::array<std::uint8_t, 256> BuildSubModeMasks() {
+  std::array<std::uint8_t, 256> masks{};
+  for (int b = 0; b < 256; ++b) {
+    for (int m = 0; m < kTextSubModes; ++m) {
+      if (TextValue(static_cast<TextSubMode>(m), static_cast<std::uint8_t>(b)) >= 0)
+        masks[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(masks[static_cast<std::size_t>(b)] | 1 << m);
+    }
+  }
+  return masks;
+}
+constexpr auto kSubModeMasks = BuildSubModeMasks();
+
+// The latches before `byte`: from `row` as the bytes before it left it, the
+// states that switching modes or sub-modes reaches. Only switches that can
+// pay for themselves with this byte are tried: to text for a text byte, to
+// a sub-mode that holds it, to numeric for a digit.
+void Relax(Row& row, Trace* trace, bool textOnly, std::uint8_t byte) {
+  auto improve = [&](int from, int to, Cost cost) {
+    if (row[from] + cost < row[to]) {
+      row.Set(to, row[from] + cost);
+      if (trace) trace->latchFrom[static_cast<std::size_t>(to)] = static_cast<std::int8_t>(from);
+    }
+  };
+  constexpr int kFreshNumeric = kNumericBase, kFreshByte = kByteBase;
+  const unsigned modes = kSubModeMasks[byte];
+  if (modes) {
+    if (!textOnly) {
+      ForEachBit(row.live & (kNumericBits | kByteBits), [&](int s) {
+        if (s != kFreshNumeric && s != kFreshByte) improve(s, TextState(0, 0), kCodeword);
+      });
+    }
+    // Each sub-mode to each other that holds the byte by its shortest latch.
+    ForEachBit(row.live & kTextBits, [&](int s) {
+      const int mode = SubModeOf(s), odd = OddOf(s);
+      ForEachBit(modes & ~(1u << mode), [&](int to) {
+        const int values = TextLatchBetween(static_cast<TextSubMode>(mode), static_cast<TextSubMode>(to)).count;
+        improve(s, TextState(to, (odd + values) % 2), TextCost(odd, values));
+      });
+    });
+  }
+  if (textOnly) return;
+  if (IsDigit(byte)) {
+    ForEachBit(row.live & (kTextBits | (kByteBits & ~(std::uint64_t{1} << kFreshByte))),
+               [&](int s) { improve(s, kFreshNumeric, kCodeword + PadCost(s)); });
+  }
+  ForEachBit(row.live & (kTextBits | (kNumericBits & ~(std::uint64_t{1} << kFreshNumeric))),
+             [&](int s) { improve(s, kFreshByte, kCodeword + PadCost(s)); });
+  DropDominated(row, kNumericBits);
+  DropDominated(row, kByteBits);
 }
 
 // The bytes' transitions from `from` (after the latches at position i) to `to`.
@@ -173,8 +195,6 @@ void Advance(const Row& from, std::uint8_t byte, Row& to, Trace* trace, bool tex
     const int next = j == 6 ? 1 : j + 1;
     reach(s, kByteBase + next, next == 6 ? 0 : kCodeword, kByteValue);
   });
-  DropDominated(to, kNumericBits);
-  DropDominated(to, kByteBits);
 }
 
 int Cheapest(const Row& row) {
@@ -271,7 +291,7 @@ std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes mode
   row->Set(TextState(0, 0), 0);
   if (!out) {
     for (std::size_t i = 0; i < n; ++i) {
-      Relax(*row, nullptr, textOnly);
+      Relax(*row, nullptr, textOnly, data[i]);
       Advance(*row, data[i], *next, nullptr, textOnly);
       std::swap(row, next);
     }
@@ -283,7 +303,7 @@ std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes mode
   const std::unique_ptr<Trace[]> traces(new Trace[n + 1]);
   traces[0].latchFrom[TextState(0, 0)] = -1;
   for (std::size_t i = 0; i < n; ++i) {
-    Relax(*row, &traces[i], textOnly);
+    Relax(*row, &traces[i], textOnly, data[i]);
     Advance(*row, data[i], *next, &traces[i + 1], textOnly);
     std::swap(row, next);
   }
@@ -317,7 +337,7 @@ void PlanPrefixCosts(std::span<const std::uint8_t> data, PlannerModes modes, std
   Row* next = &rows[1];
   row->Set(TextState(0, 0), 0);
   for (std::size_t i = 0; i < data.size(); ++i) {
-    Relax(*row, nullptr, textOnly);
+    Relax(*row, nullptr, textOnly, data[i]);
     Advance(*row, data[i], *next, nullptr, textOnly);
     std::swap(row, next);
     costs.push_back(static_cast<std::size_t>((*row)[Cheapest(*row)] >> kCodewordShift));

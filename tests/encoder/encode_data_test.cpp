@@ -274,6 +274,25 @@ TEST(EncodeData, DimensionsFollowTheRequest) {
   }
 }
 
+TEST(EncodeData, TheStandardsLargestMessagesFitAndOneMoreDoesNot) {
+  struct Case {
+    const char* name;
+    char fill;  // 0: random bytes
+    std::size_t most;
+  };
+  const Case cases[] = {{"digits", '7', 2710}, {"capitals", 'Q', 1850}, {"bytes", 0, 1108}};
+  for (const Case& c : cases) {
+    for (const std::size_t length : {c.most, c.most + 1}) {
+      const auto data = c.fill ? std::vector<std::uint8_t>(length, static_cast<std::uint8_t>(c.fill))
+                               : RandomBytes(length, 9);
+      SymbolCodewords symbol;
+      const EncodeResult result = EncodeData(Request(data, Compaction::kAuto, 0), symbol);
+      EXPECT_EQ(result.status, length == c.most ? EncodeStatus::kOk : EncodeStatus::kTooLong)
+          << c.name << " " << length;
+    }
+  }
+}
+
 TEST(EncodeData, RequestsOutOfRangeAreRefused) {
   const std::string text = "abc";
   struct Case {
