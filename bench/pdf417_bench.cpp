@@ -19,11 +19,13 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "api/settings.h"
@@ -73,13 +75,19 @@ std::vector<std::uint8_t> Message(int length) {
   return bytes;
 }
 
-std::unique_ptr<pdf417::SymbolRecords> OurRecords(const Case& c) {
+// Turned by 90 degrees: the same symbol in the image turned with it.
+Case Turned(Case c) {
+  std::swap(c.width, c.height);
+  return c;
+}
+
+std::unique_ptr<pdf417::SymbolRecords> OurRecords(const Case& c, int orientation = 0) {
   auto records = std::make_unique<pdf417::SymbolRecords>();
   pdf417::Colors unused;
   pdf417::SetDefault(records->settings, records->codewords, unused);
   pdf417::SetMessageBytes(records->settings, Message(c.bytes));
   pdf417::SetInfo1(records->settings, c.ecParameter, 0.07, 3.0, 0);
-  pdf417::SetInfo2(records->settings, 10, c.columns, 0, 0);
+  pdf417::SetInfo2(records->settings, 10, c.columns, orientation, 0);
   pdf417::SetSize(records->settings, c.width, c.height);
   return records;
 }
@@ -90,8 +98,8 @@ std::uintmax_t FileSize(const std::string& path) {
   return error ? 0 : size;
 }
 
-void OursBmpFile(benchmark::State& state, Case c, int resolution) {
-  auto records = OurRecords(c);
+void OursBmpFile(benchmark::State& state, Case c, int resolution, int orientation = 0) {
+  auto records = OurRecords(c, orientation);
   const std::string path = PathIn("ours_" + std::to_string(c.width) + "_" + std::to_string(c.bytes) + ".bmp");
   const pdf417::Colors colors;
   for (auto _ : state) {
@@ -151,8 +159,8 @@ void ZintBmpFile(benchmark::State& state, Case c) {
 }
 
 // Encoding and rendering into the native one-bit raster, captured, no file.
-void OursMemory(benchmark::State& state, Case c) {
-  auto records = OurRecords(c);
+void OursMemory(benchmark::State& state, Case c, int orientation = 0) {
+  auto records = OurRecords(c, orientation);
   const pdf417::Colors colors;
   std::array<std::uint8_t, 40> info{};
   const std::uint32_t stride = (static_cast<std::uint32_t>(c.width) + 31) / 32 * 4;
@@ -171,6 +179,19 @@ void OursMemory(benchmark::State& state, Case c) {
     }
     benchmark::DoNotOptimize(
         target->Draw(layout.grid, layout.placement, colors, records->settings.frameStyle, info).data());
+  }
+}
+
+// The physical limit in memory: the picture's bytes, allocated as ours are
+// and written once.
+void MemsetMemory(benchmark::State& state, Case c) {
+  const std::size_t size = 62 + (static_cast<std::size_t>(c.width) + 31) / 32 * 4 * static_cast<std::size_t>(c.height);
+  for (auto _ : state) {
+    auto* block = static_cast<std::uint8_t*>(std::calloc(size, 1));
+    std::memset(block, 0xFF, size);
+    benchmark::DoNotOptimize(block);
+    benchmark::ClobberMemory();
+    std::free(block);
   }
 }
 
@@ -204,16 +225,13 @@ void ZxingMemory(benchmark::State& state, Case c) {
   }
 }
 
-void OursWmfFile(benchmark::State& state, Case c) {
-  if (!pdf417::platform::CreateMetafileTarget(c.width, c.height, kScreenResolution)) {
-    state.SkipWithError("no WMF recorder in this build");
-    return;
-  }
+template <auto Save>
+void OursMetafile(benchmark::State& state, Case c, const char* extension) {
   auto records = OurRecords(c);
-  const std::string path = PathIn("ours_" + std::to_string(c.bytes) + ".wmf");
+  const std::string path = PathIn("ours_" + std::to_string(c.bytes) + extension);
   for (auto _ : state) {
-    if (!pdf417::SaveAsWmf(*records, pdf417::Colors{}, kScreenResolution, path.c_str())) {
-      state.SkipWithError("SaveAsWmf failed");
+    if (!Save(*records, pdf417::Colors{}, kScreenResolution, path.c_str())) {
+      state.SkipWithError("the metafile was not written");
       break;
     }
   }
@@ -272,6 +290,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     const double large = Get("large_bmp/ours"), floor = Get("large_bmp/floor");
     std::fprintf(out, "\nLarge picture (%d x %d, %d dpi): ours %.1f, floor %.1f, ours/floor %.2f\n",
                  kLarge.width, kLarge.height, kLargeResolution, large, floor, large / floor);
+    std::fprintf(out, "\nTurned by 90 degrees, and the memset of the picture\n%8s %10s %10s %10s %10s %10s %11s\n",
+                 "bytes", "upright", "turned", "turned/up", "file up", "file turned", "ours/memset");
+    for (const Case& c : kCases) {
+      const std::string n = std::to_string(c.bytes);
+      const double up = Get("memory/ours/" + n), turned = Get("memory/ours_turned/" + n);
+      const double fileUp = Get("bmp_file/ours/" + n), fileTurned = Get("bmp_file/ours_turned/" + n);
+      std::fprintf(out, "%8d %10.2f %10.2f %10.2f %10.2f %10.2f %11.2f\n", c.bytes, up, turned, turned / up, fileUp,
+                   fileTurned, up / Get("memory/memset/" + n));
+    }
+    std::fprintf(out, "\nMetafiles, end to end\n%8s %10s %10s\n", "bytes", "wmf", "emf");
+    for (const Case& c : kCases) {
+      const std::string n = std::to_string(c.bytes);
+      std::fprintf(out, "%8d %10.2f %10s\n", c.bytes, Get("wmf_file/ours/" + n), Number(Get("emf_file/ours/" + n)).c_str());
+    }
   }
 
  private:
@@ -319,17 +351,23 @@ void RegisterAll() {
     add("bmp_file/ours/" + n, [c](benchmark::State& s) { OursBmpFile(s, c, kScreenResolution); });
     if (ZintEncodes(c)) add("bmp_file/zint/" + n, [c](benchmark::State& s) { ZintBmpFile(s, c); });
     add("bmp_file/floor/" + n, [c](benchmark::State& s) { FloorFile(s, c, kScreenResolution); });
+    add("bmp_file/ours_turned/" + n, [c](benchmark::State& s) { OursBmpFile(s, Turned(c), kScreenResolution, 1); });
   }
   for (const Case& c : kCases) {
     const std::string n = std::to_string(c.bytes);
     add("memory/ours/" + n, [c](benchmark::State& s) { OursMemory(s, c); });
+    add("memory/ours_turned/" + n, [c](benchmark::State& s) { OursMemory(s, Turned(c), 1); });
+    add("memory/memset/" + n, [c](benchmark::State& s) { MemsetMemory(s, c); });
     if (ZintEncodes(c)) add("memory/zint/" + n, [c](benchmark::State& s) { ZintMemory(s, c); });
     if (ZxingEncodes(c)) add("memory/zxing/" + n, [c](benchmark::State& s) { ZxingMemory(s, c); });
   }
   add("large_bmp/ours", [](benchmark::State& s) { OursBmpFile(s, kLarge, kLargeResolution); });
   add("large_bmp/floor", [](benchmark::State& s) { FloorFile(s, kLarge, kLargeResolution); });
   for (const Case& c : kCases) {
-    add("wmf_file/ours/" + std::to_string(c.bytes), [c](benchmark::State& s) { OursWmfFile(s, c); });
+    add("wmf_file/ours/" + std::to_string(c.bytes),
+        [c](benchmark::State& s) { OursMetafile<pdf417::SaveAsWmf>(s, c, ".wmf"); });
+    add("emf_file/ours/" + std::to_string(c.bytes),
+        [c](benchmark::State& s) { OursMetafile<pdf417::SaveAsEmf>(s, c, ".emf"); });
   }
 }
 

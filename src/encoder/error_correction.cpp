@@ -60,8 +60,28 @@ namespace {
 // 929 * 929 - t1 * a[j], at most 929^2, per codeword and holds the sum of at
 // most k such terms, below 512 * 929^2 < 2^32: the registers are reduced
 // once, at the end, to the same values as with a reduction per step.
+// Few registers stay in machine registers, shifted up by one a codeword;
+// register j then holds at most j + 1 unreduced terms.
+template <int K>
+void RemainderInRegisters(const std::uint16_t* a, std::span<std::uint16_t> symbol) {
+  const std::size_t dataCount = symbol.size() - K;
+  std::array<std::uint32_t, K> r{};
+  for (std::size_t i = 0; i < dataCount; ++i) {
+    const std::uint32_t t1 = (symbol[i] + r[K - 1]) % kPrime;
+    for (int j = K - 1; j > 0; --j) r[j] = r[j - 1] + kPrime * kPrime - t1 * a[j];
+    r[0] = kPrime * kPrime - t1 * a[0];
+  }
+  for (int m = 0; m < K; ++m) {
+    const std::uint32_t v = r[K - 1 - m] % kPrime;
+    symbol[dataCount + m] = static_cast<std::uint16_t>(v == 0 ? 0 : kPrime - v);
+  }
+}
+
 template <int K>
 void Remainder(const std::uint16_t* a, std::span<std::uint16_t> symbol) {
+  if constexpr (K <= 8) {
+    return RemainderInRegisters<K>(a, symbol);
+  }
   const std::size_t dataCount = symbol.size() - K;
   std::array<std::uint32_t, kMaxDataCodewords + 512> w{};
   std::size_t s = dataCount;

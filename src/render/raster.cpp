@@ -70,7 +70,13 @@ void ExpandRow(const std::uint64_t* cells, int cellCount, std::int64_t x0, std::
     int b = x0 < 0 ? static_cast<int>(std::min<std::int64_t>(-x0 / bytePixels, byteCount)) : 0;
     std::int64_t x = x0 + b * bytePixels;
     const std::array<std::uint64_t, 256>& table = kExpand[static_cast<std::size_t>(cellWidth - 1)];
-    auto cellByte = [cells](int at) { return static_cast<std::size_t>(cells[at / 8] >> (56 - 8 * (at % 8)) & 0xFF); };
+    // The cells as bytes in reading order: a word's most significant byte first.
+    std::array<std::uint8_t, 8 * ModuleGrid::kWordsPerRow> bytes;
+    for (int i = 0; i < (byteCount + 7) / 8; ++i) {
+      const std::uint64_t word = __builtin_bswap64(cells[i]);
+      std::memcpy(&bytes[static_cast<std::size_t>(8 * i)], &word, 8);
+    }
+    auto cellByte = [&bytes](int at) { return bytes[static_cast<std::size_t>(at)]; };
     if (x < 0 && b < byteCount) {
       const int keep = static_cast<int>(bytePixels + x);
       LineWriter out(line, 0);
@@ -80,8 +86,17 @@ void ExpandRow(const std::uint64_t* cells, int cellCount, std::int64_t x0, std::
       }
       out.Finish();
     } else if (b < byteCount && x < end) {
+      // As many bytes of cells as fill a word go out at once: four of cells
+      // two pixels wide, eight of one pixel.
+      const int group = static_cast<int>(64 / bytePixels);
+      const int groupBits = static_cast<int>(group * bytePixels);
+      const int shift = static_cast<int>(bytePixels) % 64;
       LineWriter out(line, x);
-      for (; b < byteCount && x < end; ++b, x += bytePixels) out.Put(table[cellByte(b)], static_cast<int>(bytePixels));
+      for (; b < byteCount && x < end; b += group, x += groupBits) {
+        std::uint64_t bits = table[cellByte(b)];
+        for (int j = 1; j < group; ++j) bits = bits << shift | (b + j < byteCount ? table[cellByte(b + j)] : 0);
+        out.Put(bits, groupBits);
+      }
       out.Finish();
     }
   } else {
@@ -100,26 +115,19 @@ void ExpandRow(const std::uint64_t* cells, int cellCount, std::int64_t x0, std::
       line[last] |= tail;
     });
   }
-  // Nothing past the image's width: those bits are the rows' padding.
-  const std::int64_t words = (std::int64_t{width} + 63) / 64;
-  if (width % 64 != 0) line[words - 1] &= kAllOnes << (64 - width % 64);
 }
 
-// A line of words to bytes, most significant first, inverted for bars of 0.
+// A line of words as the bytes of a pixel row, most significant first,
+// inverted for bars of 0, with nothing past the image's width: whole words
+// into `out`, which has room for rowBytes and up to 7 more.
 void StoreLine(const std::uint64_t* line, bool invert, std::int32_t width, std::size_t rowBytes,
-               std::uint8_t* out) {
-  const std::size_t used = (static_cast<std::size_t>(width) + 7) / 8;
-  const std::size_t whole = used / 8;
-  for (std::size_t i = 0; i < whole; ++i) {
-    const std::uint64_t word = __builtin_bswap64(invert ? ~line[i] : line[i]);
-    std::memcpy(out + 8 * i, &word, 8);
-  }
-  if (whole * 8 < used) {
-    const std::uint64_t word = invert ? ~line[whole] : line[whole];
-    for (std::size_t at = whole * 8; at < used; ++at) out[at] = static_cast<std::uint8_t>(word >> (56 - 8 * (at % 8)));
-  }
-  if (width % 8 != 0) out[used - 1] &= static_cast<std::uint8_t>(0xFF << (8 - width % 8));
-  if (rowBytes > used) std::memset(out + used, 0, rowBytes - used);
+               std::uint64_t* out) {
+  const auto words = static_cast<std::size_t>((std::int64_t{width} + 63) / 64);
+  const std::uint64_t flip = invert ? kAllOnes : 0;
+  for (std::size_t i = 0; i + 1 < words; ++i) out[i] = __builtin_bswap64(line[i] ^ flip);
+  const std::uint64_t last = width % 64 == 0 ? kAllOnes : kAllOnes << (64 - width % 64);
+  out[words - 1] = __builtin_bswap64((line[words - 1] ^ flip) & last);
+  for (std::size_t i = words; 8 * i < rowBytes; ++i) out[i] = 0;
 }
 
 // A line paints up to, not including, its end point, so one towards smaller
@@ -159,16 +167,17 @@ void DrawFrameLines(const PixelRows& rows, int frameStyle, bool bit) {
 
 void RasterizeSymbol(const ModuleGrid& grid, const Placement& placement, RasterColors colors,
                      int frameStyle, const PixelRows& rows) {
-  // One line of words as wide as the image, on the stack unless the image is
-  // very wide.
+  // A line of words as wide as the image and the bytes of one pixel row, on
+  // the stack unless the image is very wide.
   const auto lineWords = static_cast<std::size_t>((std::int64_t{rows.width} + 63) / 64) + 1;
-  std::array<std::uint64_t, 160> small{};
+  std::array<std::uint64_t, 2 * 160> small{};
   std::vector<std::uint64_t> large;
   std::uint64_t* line = small.data();
-  if (lineWords > small.size()) {
-    large.assign(lineWords, 0);
+  if (lineWords > small.size() / 2) {
+    large.assign(2 * lineWords, 0);
     line = large.data();
   }
+  std::uint64_t* const pixels = line + lineWords;
 
   DeviceGrid device;
   TurnGrid(grid, placement, device);
@@ -183,7 +192,8 @@ void RasterizeSymbol(const ModuleGrid& grid, const Placement& placement, RasterC
       std::uint8_t* row = rows.top + y * rows.step;
       if (backgroundRow < 0) {
         std::fill(line, line + lineWords, 0);
-        StoreLine(line, colors.background, rows.width, rows.rowBytes, row);
+        StoreLine(line, colors.background, rows.width, rows.rowBytes, pixels);
+        std::memcpy(row, pixels, rows.rowBytes);
         backgroundRow = y;
       } else {
         std::memcpy(row, rows.top + backgroundRow * rows.step, rows.rowBytes);
@@ -199,15 +209,14 @@ void RasterizeSymbol(const ModuleGrid& grid, const Placement& placement, RasterC
     const std::int64_t from = std::max(symbolTop, device.y0 + k * cellHeight);
     const std::int64_t to = std::min(symbolBottom, device.y0 + (k + 1) * cellHeight);
     if (from >= to) continue;
-    std::uint8_t* first = rows.top + from * rows.step;
     if (plain) {
       fillBackground(from, to);
       continue;
     }
     ExpandRow(device.Row(k), device.cellsPerRow, device.x0, device.cellWidth, rows.width, line);
-    StoreLine(line, !colors.bar, rows.width, rows.rowBytes, first);
+    StoreLine(line, !colors.bar, rows.width, rows.rowBytes, pixels);
     if (device.cellWidth > 8) std::fill(line, line + lineWords, 0);  // runs are or-ed in
-    for (std::int64_t y = from + 1; y < to; ++y) std::memcpy(rows.top + y * rows.step, first, rows.rowBytes);
+    for (std::int64_t y = from; y < to; ++y) std::memcpy(rows.top + y * rows.step, pixels, rows.rowBytes);
   }
   DrawFrameLines(rows, frameStyle, colors.frame);
 }

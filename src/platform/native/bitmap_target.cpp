@@ -28,9 +28,8 @@ class RasterBitmapTarget final : public platform::BitmapTarget {
     const std::uint64_t stride = (static_cast<std::uint64_t>(width) + 31) / 32 * 4;
     const std::uint64_t size = kRowsOffset + stride * static_cast<std::uint64_t>(height);
     if (size > std::numeric_limits<std::size_t>::max()) return nullptr;
-    // calloc: the pages come zeroed from the system, so the padding and a
-    // background of 0 cost nothing.
-    auto* block = static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size), 1));
+    // Not cleared: the raster writes every byte of every row, padding too.
+    auto* block = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(size)));
     if (block == nullptr) return nullptr;
     return std::unique_ptr<RasterBitmapTarget>(
         new RasterBitmapTarget(width, height, resolution, static_cast<std::size_t>(stride), block,
@@ -47,7 +46,7 @@ class RasterBitmapTarget final : public platform::BitmapTarget {
     static constexpr std::uint8_t kColorTable[8] = {0, 0, 0, 0, 255, 255, 255, 0};
     std::memcpy(block_ + 40, kColorTable, sizeof kColorTable);
     const PixelRows rows{block_ + kRowsOffset + (static_cast<std::size_t>(height_) - 1) * stride_,
-                         -static_cast<std::ptrdiff_t>(stride_), width_, height_, stride_, true};
+                         -static_cast<std::ptrdiff_t>(stride_), width_, height_, stride_, false};
     RasterizeSymbol(grid, placement, {NearerWhite(colors.barColor), NearerWhite(colors.backgroundColor), false},
                     frameStyle, rows);
     return {block_, size_};
