@@ -120,39 +120,19 @@ Cut CutSegment(const CutRules& rules, std::span<const std::uint8_t> window, bool
   return cut;
 }
 
-// A stream's bytes, kMacroWindow at a time.
-class Window {
- public:
-  explicit Window(const MacroReader& read) : read_(read) {}
-  // Reads until kMacroWindow bytes are ahead, or the input ends.
-  void Fill() {
-    if (start_ > 0 && buffer_.size() - start_ < kMacroWindow) {
-      buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
-      start_ = 0;
-    }
-    while (!atEnd_ && buffer_.size() < kMacroWindow) {
-      const std::size_t have = buffer_.size();
-      buffer_.resize(kMacroWindow);
-      const std::size_t got = read_(buffer_.data() + have, kMacroWindow - have);
-      buffer_.resize(have + std::min(got, kMacroWindow - have));
-      if (got == 0) atEnd_ = true;
-    }
+// Drops the `start` bytes consumed at the front of `buffer` and reads until
+// kMacroWindow bytes are ahead or the input ends.
+void TopUp(std::vector<std::uint8_t>& buffer, std::size_t& start, bool& atEnd, const MacroReader& read) {
+  buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(start));
+  start = 0;
+  while (!atEnd && buffer.size() < kMacroWindow) {
+    const std::size_t have = buffer.size();
+    buffer.resize(kMacroWindow);
+    const std::size_t got = std::min(read(buffer.data() + have, kMacroWindow - have), kMacroWindow - have);
+    buffer.resize(have + got);
+    if (got == 0) atEnd = true;
   }
-  std::span<const std::uint8_t> View() const { return std::span(buffer_).subspan(start_); }
-  bool AtEnd() const { return atEnd_; }
-  std::size_t Offset() const { return offset_; }
-  void Consume(std::size_t n) {
-    start_ += n;
-    offset_ += n;
-  }
-
- private:
-  const MacroReader& read_;
-  std::vector<std::uint8_t> buffer_;
-  std::size_t start_ = 0;
-  std::size_t offset_ = 0;
-  bool atEnd_ = false;
-};
+}
 
 MacroCount TooMany(long symbols) {
   MacroCount count;
@@ -170,16 +150,19 @@ MacroCount CountMacroSymbols(const EncodeRequest& settings, const MacroOptions& 
     count.result = rules.invalid;
     return count;
   }
-  Window window(read);
+  std::vector<std::uint8_t> buffer;
+  std::size_t start = 0, offset = 0;
+  bool atEnd = false;
   for (;;) {
-    window.Fill();
-    const Cut cut = CutSegment(rules, window.View(), window.AtEnd(), window.Offset());
+    TopUp(buffer, start, atEnd, read);
+    const Cut cut = CutSegment(rules, buffer, atEnd, offset);
     if (cut.result.status != EncodeStatus::kOk) {
       count.result = cut.result;
       return count;
     }
     ++count.symbols;
-    window.Consume(cut.length);
+    start = cut.length;
+    offset += cut.length;
     if (cut.last) break;
   }
   if (count.symbols > kMaxMacroSegments) return TooMany(count.symbols);
@@ -209,18 +192,7 @@ EncodeResult MacroSplitter::Next(SymbolCodewords& symbol) {
     result.status = rules.invalid.status != EncodeStatus::kOk ? rules.invalid.status : EncodeStatus::kInvalidMacro;
     return result;
   }
-  // The window: what was left of the last read, topped up to kMacroWindow.
-  if (start_ > 0) {
-    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(start_));
-    start_ = 0;
-  }
-  while (!atEnd_ && buffer_.size() < kMacroWindow) {
-    const std::size_t have = buffer_.size();
-    buffer_.resize(kMacroWindow);
-    const std::size_t got = read_(buffer_.data() + have, kMacroWindow - have);
-    buffer_.resize(have + std::min(got, kMacroWindow - have));
-    if (got == 0) atEnd_ = true;
-  }
+  TopUp(buffer_, start_, atEnd_, read_);
   const Cut cut = CutSegment(rules, buffer_, atEnd_, offset_);
   if (cut.result.status != EncodeStatus::kOk) {
     done_ = true;
