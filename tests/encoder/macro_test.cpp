@@ -126,6 +126,45 @@ TEST(MacroSequence, ABinaryFileReadBackSymbolBySymbol) {
   EXPECT_EQ(joined, file);
 }
 
+TEST(MacroSequence, EveryCompactionReadsBackAcrossSymbols) {
+  struct Case {
+    const char* name;
+    Compaction compaction;
+    int ecLevel;
+    std::string data;
+  };
+  std::string digits, text;
+  for (int i = 0; i < 6000; ++i) digits += static_cast<char>('0' + (i * 7 + i / 13) % 10);
+  const std::string line = "Line 12: the Quick brown FOX, 3.5 km/h!\n";
+  for (int i = 0; i < 3000; ++i) text += line[static_cast<std::size_t>(i) % line.size()];
+  const Case cases[] = {
+      {"numeric ends before the block", Compaction::kNumeric, 1, digits},
+      {"text ends before the block", Compaction::kText, 3, text},
+      {"auto over text", Compaction::kAuto, -1, text},
+      {"bytes", Compaction::kByte, 2, text.substr(0, 2500)},
+  };
+  for (const Case& c : cases) {
+    MacroOptions options;
+    options.fileId = "314159";
+    options.fileName = "part.txt";
+    const MacroSequence sequence(Settings(c.ecLevel, 8, c.compaction), options, View(c.data));
+    ASSERT_EQ(sequence.status().status, EncodeStatus::kOk) << c.name;
+    ASSERT_GT(sequence.Count(), 1) << c.name;
+    std::string joined;
+    for (int i = 0; i < sequence.Count(); ++i) {
+      SymbolCodewords symbol;
+      const EncodeResult result = sequence.Encode(i, symbol);
+      ASSERT_EQ(result.status, EncodeStatus::kOk) << c.name << " " << i;
+      const auto decoded = testing::DecodePdf417Symbol(testing::PaintSymbol(symbol, result.ecLevel));
+      ASSERT_TRUE(decoded) << c.name << " " << i;
+      EXPECT_EQ(decoded->sequenceIndex, i) << c.name;
+      EXPECT_EQ(decoded->sequenceSize, sequence.Count()) << c.name;
+      joined.append(decoded->bytes.begin(), decoded->bytes.end());
+    }
+    EXPECT_EQ(joined, c.data) << c.name;
+  }
+}
+
 TEST(MacroSequence, OneSymbolIsTheFirstAndTheLast) {
   const std::string text = "HELLO MACRO";
   MacroOptions options;
