@@ -94,6 +94,15 @@ TEST(CompactData, WorkedExamplesAndBoundaries) {
        Join({Text({0, 1, 28, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 28, 2, 3})})},
       {"binary then text", std::string("\x01\x02\x03\x04\x05\x06", 6) + "ABCDEFGH", Compaction::kAuto,
        Join({{924, 1, 620, 89, 74, 846}, {900}, Text({0, 1, 2, 3, 4, 5, 6, 7})})},
+      {"binary then digits", std::string("\x01\x02\x03\x04\x05\x06", 6) + Digits(20), Compaction::kAuto,
+       {924, 1, 620, 89, 74, 846, 902, 211, 358, 354, 304, 269, 753, 190}},
+      {"digits then binary", Digits(20) + std::string("\x01\x02\x03\x04\x05\x06", 6), Compaction::kAuto,
+       {902, 211, 358, 354, 304, 269, 753, 190, 924, 1, 620, 89, 74, 846}},
+      {"text, seven bytes latched, text", "AB" + std::string("\x80\x81\x82\x83\x84\x85\x86", 7) + "CDEF",
+       Compaction::kAuto, Join({Text({0, 1}), {901, 215, 318, 502, 193, 33, 0x86, 900}, Text({2, 3, 4, 5})})},
+      {"text, twelve bytes latched, text",
+       "AB" + std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c", 12) + "CDEF",
+       Compaction::kAuto, Join({Text({0, 1}), {924, 1, 620, 89, 74, 846, 11, 705, 58, 895, 432, 900}, Text({2, 3, 4, 5})})},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Compact(c.data, c.compaction), c.expected) << c.name;
