@@ -16,14 +16,17 @@
 namespace pdf417 {
 namespace {
 
-// States: text in sub-mode s; numeric with j digits in the current group
-// (0: just latched); byte with j bytes in the current group of six (0: just
-// latched).
-constexpr int kNumericBase = kTextSubModes;
+// States: text in Alpha, Lower, Mixed, and Punct twice, after an even and
+// after an odd number of values (see Cost); numeric with j digits in the
+// current group (0: just latched); byte with j bytes in the current group
+// of six (0: just latched).
+constexpr int kPunctEven = 3, kPunctOdd = 4;
+constexpr int kNumericBase = kTextSubModes + 1;
 constexpr int kByteBase = kNumericBase + static_cast<int>(kNumericGroupDigits) + 1;
 constexpr int kStates = kByteBase + 7;
 
 constexpr bool IsTextState(int state) { return state < kNumericBase; }
+constexpr int SubModeOf(int state) { return state < kPunctOdd ? state : kPunctEven; }
 
 // How a byte of the data was taken.
 enum Kind : std::uint8_t { kDirect, kPunctShift, kAlphaShift, kByteShift, kDigit, kByteValue };
@@ -31,12 +34,15 @@ enum Kind : std::uint8_t { kDirect, kPunctShift, kAlphaShift, kByteShift, kDigit
 // Costs count half codewords: a text value is one, any other codeword two.
 // A text stretch ends on a whole codeword, padded when its count is odd; as
 // everything else is even, that count is the parity of the cost itself. Of
-// two paths to the same state the cheaper stays at least as cheap once
-// padded, so the text states need no parity of their own.
+// two paths to the same sub-mode the cheaper stays at least as cheap once
+// padded, with one exception: a shift to byte from Punct after an odd count
+// pads with the latch to Alpha, so Punct keeps a state for each parity.
 using Cost = std::uint64_t;
 constexpr Cost kCodeword = 2;
 constexpr Cost kUnreached = std::numeric_limits<Cost>::max() / 2;
 constexpr Cost Pad(Cost cost) { return cost & 1; }
+// The state of sub-mode `mode` at `cost`.
+constexpr int TextStateAt(int mode, Cost cost) { return mode == kPunctEven ? kPunctEven + static_cast<int>(Pad(cost)) : mode; }
 
 template <typename F>
 void ForEachBit(std::uint64_t bits, F f) {
@@ -131,9 +137,11 @@ void Relax(Row& row, Trace* trace, bool textOnly, std::uint8_t byte) {
       });
     }
     // Each sub-mode to each other that holds the byte by its shortest latch.
-    ForEachBit(row.live & kTextBits, [&](int mode) {
+    ForEachBit(row.live & kTextBits, [&](int s) {
+      const int mode = SubModeOf(s);
       ForEachBit(modes & ~(1u << mode), [&](int to) {
-        improve(mode, to, TextLatchBetween(static_cast<TextSubMode>(mode), static_cast<TextSubMode>(to)).count);
+        const int values = TextLatchBetween(static_cast<TextSubMode>(mode), static_cast<TextSubMode>(to)).count;
+        improve(s, TextStateAt(to, row[s] + static_cast<Cost>(values)), static_cast<Cost>(values));
       });
     });
   }
@@ -163,14 +171,14 @@ void Advance(const Row& from, std::uint8_t byte, Row& to, Trace* trace, bool tex
   };
   const int punct = TextValue(TextSubMode::kPunct, byte);
   const int alpha = TextValue(TextSubMode::kAlpha, byte);
-  ForEachBit(from.live & kTextBits, [&](int mode) {
-    if (TextValue(static_cast<TextSubMode>(mode), byte) >= 0) reach(mode, mode, 1, kDirect);
-    if (punct >= 0 && mode != 3) reach(mode, mode, 2, kPunctShift);
-    if (alpha >= 0 && mode == 1) reach(mode, mode, 2, kAlphaShift);
+  ForEachBit(from.live & kTextBits, [&](int s) {
+    const int mode = SubModeOf(s);
+    if (TextValue(static_cast<TextSubMode>(mode), byte) >= 0) reach(s, TextStateAt(mode, from[s] + 1), 1, kDirect);
+    if (punct >= 0 && mode != kPunctEven) reach(s, s, 2, kPunctShift);
+    if (alpha >= 0 && mode == 1) reach(s, s, 2, kAlphaShift);
     // After a shift to byte the sub-mode holds, but a half codeword is padded
     // first, and in Punct the pad value is the latch to Alpha.
-    const Cost pad = Pad(from[mode]);
-    if (!textOnly) reach(mode, mode == 3 && pad ? 0 : mode, pad + 2 * kCodeword, kByteShift);
+    if (!textOnly) reach(s, s == kPunctOdd ? 0 : s, Pad(from[s]) + 2 * kCodeword, kByteShift);
   });
   if (textOnly) return;
   if (IsDigit(byte)) {
@@ -218,12 +226,13 @@ void Emit(std::span<const std::uint8_t> data, const std::vector<Step>& steps, st
       const int a = step.chain[e - 1], b = step.chain[e];
       if (IsTextState(b)) {
         if (IsTextState(a)) {
-          const TextLatch latch = TextLatchBetween(static_cast<TextSubMode>(a), static_cast<TextSubMode>(b));
+          const TextLatch latch =
+              TextLatchBetween(static_cast<TextSubMode>(SubModeOf(a)), static_cast<TextSubMode>(SubModeOf(b)));
           for (int v = 0; v < latch.count; ++v) text.Push(latch.values[v]);
         } else {
           out.push_back(kLatchText);
         }
-        subMode = b;
+        subMode = SubModeOf(b);
         continue;
       }
       text.Flush();
