@@ -16,34 +16,29 @@
 namespace pdf417 {
 namespace {
 
-// States: text in Alpha, Lower, Mixed, and Punct twice, after an even and
-// after an odd number of values (see Cost); numeric with j digits in the
-// current group (0: just latched); byte with j bytes in the current group
-// of six (0: just latched).
-constexpr int kPunctEven = 3, kPunctOdd = 4;
-constexpr int kNumericBase = kTextSubModes + 1;
+// States: text in sub-mode s with an even (q = 0) or odd number of values so
+// far; numeric with j digits in the current group (0: just latched); byte
+// with j bytes in the current group of six (0: just latched).
+constexpr int kNumericBase = 2 * kTextSubModes;
 constexpr int kByteBase = kNumericBase + static_cast<int>(kNumericGroupDigits) + 1;
 constexpr int kStates = kByteBase + 7;
 
+constexpr int TextState(int subMode, int odd) { return 2 * subMode + odd; }
 constexpr bool IsTextState(int state) { return state < kNumericBase; }
-constexpr int SubModeOf(int state) { return state < kPunctOdd ? state : kPunctEven; }
+constexpr bool IsNumericState(int state) { return state >= kNumericBase && state < kByteBase; }
+constexpr int SubModeOf(int state) { return state / 2; }
+constexpr int OddOf(int state) { return state % 2; }
 
 // How a byte of the data was taken.
 enum Kind : std::uint8_t { kDirect, kPunctShift, kAlphaShift, kByteShift, kDigit, kByteValue };
 
-// Costs count half codewords: a text value is one, any other codeword two.
-// A text stretch ends on a whole codeword, padded when its count is odd; as
-// everything else is even, that count is the parity of the cost itself. Of
-// two paths to the same sub-mode the cheaper stays at least as cheap once
-// padded, with one exception: a shift to byte from Punct after an odd count
-// pads with the latch to Alpha, so Punct keeps a state for each parity.
+// Codewords first; among paths of as many codewords, the one with the fewest
+// text values (latches, shifts, pads) wins, so that no latch is written that
+// the packing happens to make free.
 using Cost = std::uint64_t;
-constexpr Cost kCodeword = 2;
+constexpr int kCodewordShift = 20;
+constexpr Cost kCodeword = Cost{1} << kCodewordShift;
 constexpr Cost kUnreached = std::numeric_limits<Cost>::max() / 2;
-constexpr Cost Pad(Cost cost) { return cost & 1; }
-// The state of sub-mode `mode` at `cost`.
-constexpr int TextStateAt(int mode, Cost cost) { return mode == kPunctEven ? kPunctEven + static_cast<int>(Pad(cost)) : mode; }
-
 template <typename F>
 void ForEachBit(std::uint64_t bits, F f) {
   while (bits) {
@@ -78,6 +73,13 @@ constexpr std::uint64_t kNumericBits = Bits(kNumericBase, kByteBase);
 constexpr std::uint64_t kByteBits = Bits(kByteBase, kStates);
 static_assert(kStates <= 64, "a state is a bit of a 64-bit mask");
 
+
+// What `values` more text values cost from parity `odd`.
+constexpr Cost TextCost(int odd, int values) {
+  return static_cast<Cost>((odd + values + 1) / 2 - (odd + 1) / 2) * kCodeword + static_cast<Cost>(values);
+}
+// Leaving text, or shifting to a byte: a half-full codeword takes a pad value.
+constexpr Cost PadCost(int state) { return IsTextState(state) ? static_cast<Cost>(OddOf(state)) : 0; }
 
 // What the backward walk needs of one position: per state, the state it came
 // from (at the previous position for a byte, at this one for a latch) and how.
@@ -133,25 +135,25 @@ void Relax(Row& row, Trace* trace, bool textOnly, std::uint8_t byte) {
   if (modes) {
     if (!textOnly) {
       ForEachBit(row.live & (kNumericBits | kByteBits), [&](int s) {
-        if (s != kFreshNumeric && s != kFreshByte) improve(s, 0, kCodeword);
+        if (s != kFreshNumeric && s != kFreshByte) improve(s, TextState(0, 0), kCodeword);
       });
     }
     // Each sub-mode to each other that holds the byte by its shortest latch.
     ForEachBit(row.live & kTextBits, [&](int s) {
-      const int mode = SubModeOf(s);
+      const int mode = SubModeOf(s), odd = OddOf(s);
       ForEachBit(modes & ~(1u << mode), [&](int to) {
         const int values = TextLatchBetween(static_cast<TextSubMode>(mode), static_cast<TextSubMode>(to)).count;
-        improve(s, TextStateAt(to, row[s] + static_cast<Cost>(values)), static_cast<Cost>(values));
+        improve(s, TextState(to, (odd + values) % 2), TextCost(odd, values));
       });
     });
   }
   if (textOnly) return;
   if (IsDigit(byte)) {
     ForEachBit(row.live & (kTextBits | (kByteBits & ~(std::uint64_t{1} << kFreshByte))),
-               [&](int s) { improve(s, kFreshNumeric, Pad(row[s]) + kCodeword); });
+               [&](int s) { improve(s, kFreshNumeric, kCodeword + PadCost(s)); });
   }
   ForEachBit(row.live & (kTextBits | (kNumericBits & ~(std::uint64_t{1} << kFreshNumeric))),
-             [&](int s) { improve(s, kFreshByte, Pad(row[s]) + kCodeword); });
+             [&](int s) { improve(s, kFreshByte, kCodeword + PadCost(s)); });
   DropDominated(row, kNumericBits);
   DropDominated(row, kByteBits);
 }
@@ -172,13 +174,13 @@ void Advance(const Row& from, std::uint8_t byte, Row& to, Trace* trace, bool tex
   const int punct = TextValue(TextSubMode::kPunct, byte);
   const int alpha = TextValue(TextSubMode::kAlpha, byte);
   ForEachBit(from.live & kTextBits, [&](int s) {
-    const int mode = SubModeOf(s);
-    if (TextValue(static_cast<TextSubMode>(mode), byte) >= 0) reach(s, TextStateAt(mode, from[s] + 1), 1, kDirect);
-    if (punct >= 0 && mode != kPunctEven) reach(s, s, 2, kPunctShift);
-    if (alpha >= 0 && mode == 1) reach(s, s, 2, kAlphaShift);
+    const int mode = SubModeOf(s), odd = OddOf(s);
+    if (TextValue(static_cast<TextSubMode>(mode), byte) >= 0) reach(s, TextState(mode, 1 - odd), TextCost(odd, 1), kDirect);
+    if (punct >= 0 && mode != 3) reach(s, s, TextCost(odd, 2), kPunctShift);
+    if (alpha >= 0 && mode == 1) reach(s, s, TextCost(odd, 2), kAlphaShift);
     // After a shift to byte the sub-mode holds, but a half codeword is padded
     // first, and in Punct the pad value is the latch to Alpha.
-    if (!textOnly) reach(s, s == kPunctOdd ? 0 : s, Pad(from[s]) + 2 * kCodeword, kByteShift);
+    if (!textOnly) reach(s, TextState(mode == 3 && odd ? 0 : mode, 0), 2 * kCodeword + PadCost(s), kByteShift);
   });
   if (textOnly) return;
   if (IsDigit(byte)) {
@@ -195,13 +197,10 @@ void Advance(const Row& from, std::uint8_t byte, Row& to, Trace* trace, bool tex
   });
 }
 
-// What a state's cost comes to once its text is padded.
-Cost Final(const Row& row, int state) { return row[state] + (IsTextState(state) ? Pad(row[state]) : 0); }
-
 int Cheapest(const Row& row) {
   int best = 0;
   ForEachBit(row.live, [&](int s) {
-    if (Final(row, s) < Final(row, best)) best = s;
+    if (row[s] < row[best]) best = s;
   });
   return best;
 }
@@ -226,8 +225,7 @@ void Emit(std::span<const std::uint8_t> data, const std::vector<Step>& steps, st
       const int a = step.chain[e - 1], b = step.chain[e];
       if (IsTextState(b)) {
         if (IsTextState(a)) {
-          const TextLatch latch =
-              TextLatchBetween(static_cast<TextSubMode>(SubModeOf(a)), static_cast<TextSubMode>(SubModeOf(b)));
+          const TextLatch latch = TextLatchBetween(static_cast<TextSubMode>(SubModeOf(a)), static_cast<TextSubMode>(SubModeOf(b)));
           for (int v = 0; v < latch.count; ++v) text.Push(latch.values[v]);
         } else {
           out.push_back(kLatchText);
@@ -290,27 +288,27 @@ std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes mode
   Row rows[2];
   Row* row = &rows[0];
   Row* next = &rows[1];
-  row->Set(0, 0);
+  row->Set(TextState(0, 0), 0);
   if (!out) {
     for (std::size_t i = 0; i < n; ++i) {
       Relax(*row, nullptr, textOnly, data[i]);
       Advance(*row, data[i], *next, nullptr, textOnly);
       std::swap(row, next);
     }
-    return static_cast<std::size_t>(Final(*row, Cheapest(*row)) / kCodeword);
+    return static_cast<std::size_t>((*row)[Cheapest(*row)] >> kCodewordShift);
   }
 
   // traces[i]: how each state at position i was reached (latchFrom at i,
   // charFrom at i - 1).
   const std::unique_ptr<Trace[]> traces(new Trace[n + 1]);
-  traces[0].latchFrom[0] = -1;
+  traces[0].latchFrom[TextState(0, 0)] = -1;
   for (std::size_t i = 0; i < n; ++i) {
     Relax(*row, &traces[i], textOnly, data[i]);
     Advance(*row, data[i], *next, &traces[i + 1], textOnly);
     std::swap(row, next);
   }
   int state = Cheapest(*row);
-  const std::size_t cost = static_cast<std::size_t>(Final(*row, state) / kCodeword);
+  const std::size_t cost = static_cast<std::size_t>((*row)[state] >> kCodewordShift);
   std::vector<Step> steps(n);
   for (std::size_t i = n; i-- > 0;) {
     Step& step = steps[i];
@@ -337,12 +335,12 @@ void PlanPrefixCosts(std::span<const std::uint8_t> data, PlannerModes modes, std
   Row rows[2];
   Row* row = &rows[0];
   Row* next = &rows[1];
-  row->Set(0, 0);
+  row->Set(TextState(0, 0), 0);
   for (std::size_t i = 0; i < data.size(); ++i) {
     Relax(*row, nullptr, textOnly, data[i]);
     Advance(*row, data[i], *next, nullptr, textOnly);
     std::swap(row, next);
-    costs.push_back(static_cast<std::size_t>(Final(*row, Cheapest(*row)) / kCodeword));
+    costs.push_back(static_cast<std::size_t>((*row)[Cheapest(*row)] >> kCodewordShift));
     if (costs.back() > limit) break;
   }
 }
