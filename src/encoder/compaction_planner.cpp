@@ -120,9 +120,10 @@ constexpr std::array<std::uint8_t, 256> BuildSubModeMasks() {
 constexpr auto kSubModeMasks = BuildSubModeMasks();
 
 // The latches before `byte`: from `row` as the bytes before it left it, the
-// states that switching modes or sub-modes reaches. Only switches that can
-// pay for themselves with this byte are tried: to text for a text byte, to
-// a sub-mode that holds it, to numeric for a digit.
+// states that switching modes or sub-modes reaches. Numeric is latched only
+// before a digit. In text alone a latch pays only toward a sub-mode that
+// holds the byte; with the other modes any latch may, as the value that
+// completes a codeword before a shift to byte.
 void Relax(Row& row, Trace* trace, bool textOnly, std::uint8_t byte) {
   auto improve = [&](int from, int to, Cost cost) {
     if (row[from] + cost < row[to]) {
@@ -131,22 +132,20 @@ void Relax(Row& row, Trace* trace, bool textOnly, std::uint8_t byte) {
     }
   };
   constexpr int kFreshNumeric = kNumericBase, kFreshByte = kByteBase;
-  const unsigned modes = kSubModeMasks[byte];
-  if (modes) {
-    if (!textOnly) {
-      ForEachBit(row.live & (kNumericBits | kByteBits), [&](int s) {
-        if (s != kFreshNumeric && s != kFreshByte) improve(s, TextState(0, 0), kCodeword);
-      });
-    }
-    // Each sub-mode to each other that holds the byte by its shortest latch.
-    ForEachBit(row.live & kTextBits, [&](int s) {
-      const int mode = SubModeOf(s), odd = OddOf(s);
-      ForEachBit(modes & ~(1u << mode), [&](int to) {
-        const int values = TextLatchBetween(static_cast<TextSubMode>(mode), static_cast<TextSubMode>(to)).count;
-        improve(s, TextState(to, (odd + values) % 2), TextCost(odd, values));
-      });
+  if (!textOnly) {
+    ForEachBit(row.live & (kNumericBits | kByteBits), [&](int s) {
+      if (s != kFreshNumeric && s != kFreshByte) improve(s, TextState(0, 0), kCodeword);
     });
   }
+  // Each sub-mode to each other by its shortest latch.
+  const unsigned targets = textOnly ? kSubModeMasks[byte] : (1u << kTextSubModes) - 1;
+  ForEachBit(row.live & kTextBits, [&](int s) {
+    const int mode = SubModeOf(s), odd = OddOf(s);
+    ForEachBit(targets & ~(1u << mode), [&](int to) {
+      const int values = TextLatchBetween(static_cast<TextSubMode>(mode), static_cast<TextSubMode>(to)).count;
+      improve(s, TextState(to, (odd + values) % 2), TextCost(odd, values));
+    });
+  });
   if (textOnly) return;
   if (IsDigit(byte)) {
     ForEachBit(row.live & (kTextBits | (kByteBits & ~(std::uint64_t{1} << kFreshByte))),

@@ -88,6 +88,8 @@ TEST(CompactData, WorkedExamplesAndBoundaries) {
        Join({Text({0, 1, 2, 3}), {913, 128}, Text({4, 5, 6, 7})})},
       {"byte shift after the pad", "ABC\x80" "DEF", Compaction::kAuto,
        Join({Text({0, 1, 2}), {913, 128}, Text({3, 4, 5})})},
+      {"a latch completes the codeword before a byte shift", "ABC\x80" "de", Compaction::kAuto,
+       Join({Text({0, 1, 2, 27}), {913, 128}, Text({3, 4})})},
       {"digits inside text", "AB" + Digits(20) + "CD", Compaction::kAuto,
        Join({Text({0, 1}), {902, 211, 358, 354, 304, 269, 753, 190}, {900}, Text({2, 3})})},
       {"text alone takes the digits", "AB" + Digits(20) + "CD", Compaction::kText,
