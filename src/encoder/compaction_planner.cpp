@@ -121,9 +121,9 @@ constexpr auto kSubModeMasks = BuildSubModeMasks();
 
 // The latches before `byte`: from `row` as the bytes before it left it, the
 // states that switching modes or sub-modes reaches. Numeric is latched only
-// before a digit. In text alone a latch pays only toward a sub-mode that
-// holds the byte; with the other modes any latch may, as the value that
-// completes a codeword before a shift to byte.
+// before a digit. A latch inside text pays toward a sub-mode that holds the
+// byte, or, after an odd count of values, as the value that completes the
+// codeword before a shift to byte: later, it would start a codeword.
 void Relax(Row& row, Trace* trace, bool textOnly, std::uint8_t byte) {
   auto improve = [&](int from, int to, Cost cost) {
     if (row[from] + cost < row[to]) {
@@ -138,9 +138,11 @@ void Relax(Row& row, Trace* trace, bool textOnly, std::uint8_t byte) {
     });
   }
   // Each sub-mode to each other by its shortest latch.
-  const unsigned targets = textOnly ? kSubModeMasks[byte] : (1u << kTextSubModes) - 1;
+  constexpr unsigned kOneValueLatches[kTextSubModes] = {0b0110, 0b0100, 0b1011, 0b0001};
+  const unsigned holding = kSubModeMasks[byte];
   ForEachBit(row.live & kTextBits, [&](int s) {
     const int mode = SubModeOf(s), odd = OddOf(s);
+    const unsigned targets = holding | (odd && !textOnly ? kOneValueLatches[mode] : 0u);
     ForEachBit(targets & ~(1u << mode), [&](int to) {
       const int values = TextLatchBetween(static_cast<TextSubMode>(mode), static_cast<TextSubMode>(to)).count;
       improve(s, TextState(to, (odd + values) % 2), TextCost(odd, values));
