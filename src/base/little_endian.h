@@ -1,8 +1,10 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace pdf417 {
 
@@ -19,6 +21,21 @@ inline void PutU32(std::uint8_t* at, std::uint32_t value) {
 
 inline void PutI16(std::uint8_t* at, std::int32_t value) { PutU16(at, static_cast<std::uint32_t>(value)); }
 inline void PutI32(std::uint8_t* at, std::int32_t value) { PutU32(at, static_cast<std::uint32_t>(value)); }
+
+// A run of fields at once, for records written by the thousand: the values'
+// own bytes where the machine is little-endian, else one by one.
+template <typename Field, std::size_t N>
+inline void PutFields(std::uint8_t* at, const Field (&fields)[N]) {
+  static_assert(sizeof(Field) == 2 || sizeof(Field) == 4);
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(at, fields, sizeof fields);
+  } else {
+    for (std::size_t i = 0; i < N; ++i) {
+      if constexpr (sizeof(Field) == 2) PutU16(at + 2 * i, fields[i]);
+      else PutU32(at + 4 * i, fields[i]);
+    }
+  }
+}
 
 inline std::uint32_t GetU16(const std::uint8_t* at) { return at[0] | at[1] << 8; }
 inline std::uint32_t GetU32(const std::uint8_t* at) { return GetU16(at) | GetU16(at + 2) << 16; }

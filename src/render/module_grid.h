@@ -44,21 +44,25 @@ void BuildModuleGrid(const SymbolCodewords& symbol, int ecLevel, bool compact, M
 // `bits` bits of a row of words laid out as the grid's, left to right.
 template <typename Run>
 void ForEachBarRun(const std::uint64_t* words, int bits, Run run) {
-  // The first bit at or after `at` that is `set`; `bits` when none.
-  auto next = [&](int at, bool set) {
-    while (at < bits) {
-      const std::uint64_t word = set ? words[at / 64] : ~words[at / 64];
-      const std::uint64_t rest = word & (~std::uint64_t{0} >> (at % 64));
-      if (rest != 0) return std::min(bits, at - at % 64 + std::countl_zero(rest));
-      at += 64 - at % 64;
+  int from = -1;  // where the open run began
+  for (int i = 0; 64 * i < bits; ++i) {
+    const std::uint64_t word = words[i];
+    const int base = 64 * i;
+    // Bits of the word already read; each step skips to the next change.
+    for (int used = 0; used < 64;) {
+      const std::uint64_t rest = (from < 0 ? word : ~word) << used;
+      if (rest == 0) break;
+      used += std::countl_zero(rest);
+      if (from < 0) {
+        from = base + used;
+        if (from >= bits) return;
+      } else {
+        run(from, std::min(base + used, bits));
+        from = -1;
+      }
     }
-    return bits;
-  };
-  for (int from = next(0, true); from < bits;) {
-    const int to = next(from, false);
-    run(from, to);
-    from = next(to, true);
   }
+  if (from >= 0) run(from, bits);
 }
 
 template <typename Run>

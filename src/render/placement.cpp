@@ -102,25 +102,28 @@ bool PlaceSymbol(const ModuleGrid& grid, std::int32_t imageWidth, std::int32_t i
 
 // Orientations 1 and 2 run their rows back from the far edge of the image;
 // the stack always starts at the margin across.
-Rect Placement::RunRect(int row, int from, int to) const {
-  const std::int32_t p = alongMargin + from * moduleWidth, w = (to - from) * moduleWidth;
+Placement::RowFrame Placement::Row(int row) const {
+  RowFrame f;
   const std::int32_t near = row * rowHeight;  // the row's offset from the stack's first edge
+  const std::int32_t far = acrossMargin + stackExtent - near - rowHeight;  // the same from the last
+  f.alongX_ = RowsAlongX();
+  f.step_ = orientation == 1 || orientation == 2 ? -moduleWidth : moduleWidth;
   switch (orientation) {
-    case 1: {
-      const std::int32_t y = imageHeight - p - w, x = acrossMargin + near;
-      return {x, y, x + rowHeight, y + w};
-    }
-    case 2: {
-      const std::int32_t x = imageWidth - p - w, y = acrossMargin + stackExtent - near - rowHeight;
-      return {x, y, x + w, y + rowHeight};
-    }
-    case 3: {
-      const std::int32_t x = acrossMargin + stackExtent - near - rowHeight;
-      return {x, p, x + rowHeight, p + w};
-    }
+    case 1:
+      f.start_ = imageHeight - alongMargin, f.across0_ = acrossMargin + near;
+      break;
+    case 2:
+      f.start_ = imageWidth - alongMargin, f.across0_ = far;
+      break;
+    case 3:
+      f.start_ = alongMargin, f.across0_ = far;
+      break;
     default:
-      return {p, acrossMargin + near, p + w, acrossMargin + near + rowHeight};
+      f.start_ = alongMargin, f.across0_ = acrossMargin + near;
+      break;
   }
+  f.across1_ = f.across0_ + rowHeight;
+  return f;
 }
 
 void TurnGrid(const ModuleGrid& grid, const Placement& placement, DeviceGrid& device) {

@@ -26,9 +26,26 @@ struct Placement {
   std::int32_t rowLength = 0;    // rowModules * moduleWidth
   std::int32_t stackExtent = 0;  // rows * rowHeight
 
+  // Turns runs of modules of one row into device rectangles.
+  class RowFrame {
+   public:
+    Rect Run(int from, int to) const {
+      const std::int32_t a = start_ + step_ * from, b = start_ + step_ * to;
+      const std::int32_t low = step_ > 0 ? a : b, high = step_ > 0 ? b : a;
+      return alongX_ ? Rect{low, across0_, high, across1_} : Rect{across0_, low, across1_, high};
+    }
+
+   private:
+    friend struct Placement;
+    bool alongX_ = true;
+    std::int32_t start_ = 0, step_ = 1;  // where module 0 begins along the row, and its signed width
+    std::int32_t across0_ = 0, across1_ = 0;
+  };
+
   bool RowsAlongX() const { return orientation % 2 == 0; }
+  RowFrame Row(int row) const;
   // The device rectangle of modules [from, to) of a row.
-  Rect RunRect(int row, int from, int to) const;
+  Rect RunRect(int row, int from, int to) const { return Row(row).Run(from, to); }
 };
 
 // Centres a symbol of the grid's size in the image. False when a coordinate

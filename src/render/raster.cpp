@@ -130,6 +130,25 @@ void StoreLine(const std::uint64_t* line, bool invert, std::int32_t width, std::
   for (std::size_t i = words; 8 * i < rowBytes; ++i) out[i] = 0;
 }
 
+// Pixel rows [from, to) become the bytes of `pixels`. Rows that lie next to
+// each other in memory are filled from the first in doubling copies.
+void CopyRows(const PixelRows& rows, std::int64_t from, std::int64_t to, const void* pixels) {
+  if (from >= to) return;
+  const auto count = static_cast<std::size_t>(to - from);
+  const auto rowBytes = static_cast<std::ptrdiff_t>(rows.rowBytes);
+  if (rows.step != rowBytes && rows.step != -rowBytes) {
+    for (std::int64_t y = from; y < to; ++y) std::memcpy(rows.top + y * rows.step, pixels, rows.rowBytes);
+    return;
+  }
+  std::uint8_t* const low = rows.top + (rows.step > 0 ? from : to - 1) * rows.step;
+  std::memcpy(low, pixels, rows.rowBytes);
+  for (std::size_t done = 1; done < count;) {
+    const std::size_t chunk = std::min(done, count - done);
+    std::memcpy(low + done * rows.rowBytes, low, chunk * rows.rowBytes);
+    done += chunk;
+  }
+}
+
 // A line paints up to, not including, its end point, so one towards smaller
 // coordinates covers (end, start].
 void DrawFrameLines(const PixelRows& rows, int frameStyle, bool bit) {
@@ -167,56 +186,43 @@ void DrawFrameLines(const PixelRows& rows, int frameStyle, bool bit) {
 
 void RasterizeSymbol(const ModuleGrid& grid, const Placement& placement, RasterColors colors,
                      int frameStyle, const PixelRows& rows) {
-  // A line of words as wide as the image and the bytes of one pixel row, on
-  // the stack unless the image is very wide.
+  // A line of words as wide as the image, the bytes of a pixel row of the
+  // symbol and those of the background, on the stack unless the image is
+  // very wide.
   const auto lineWords = static_cast<std::size_t>((std::int64_t{rows.width} + 63) / 64) + 1;
-  std::array<std::uint64_t, 2 * 160> small{};
+  std::array<std::uint64_t, 3 * 160> small{};
   std::vector<std::uint64_t> large;
   std::uint64_t* line = small.data();
-  if (lineWords > small.size() / 2) {
-    large.assign(2 * lineWords, 0);
+  if (lineWords > small.size() / 3) {
+    large.assign(3 * lineWords, 0);
     line = large.data();
   }
   std::uint64_t* const pixels = line + lineWords;
+  std::uint64_t* const background = pixels + lineWords;
+  StoreLine(line, colors.background, rows.width, rows.rowBytes, background);  // line is all 0 yet
 
   DeviceGrid device;
   TurnGrid(grid, placement, device);
   const std::int64_t cellHeight = device.cellHeight, height = rows.height;
   const std::int64_t symbolTop = std::clamp<std::int64_t>(device.y0, 0, height);
   const std::int64_t symbolBottom = std::clamp<std::int64_t>(device.y0 + device.rowCount * cellHeight, 0, height);
-  // Rows of background only: the first is painted, the others copy it.
-  std::int64_t backgroundRow = -1;
   auto fillBackground = [&](std::int64_t from, std::int64_t to) {
-    if (rows.zeroed && !colors.background) return;
-    for (std::int64_t y = from; y < to; ++y) {
-      std::uint8_t* row = rows.top + y * rows.step;
-      if (backgroundRow < 0) {
-        std::fill(line, line + lineWords, 0);
-        StoreLine(line, colors.background, rows.width, rows.rowBytes, pixels);
-        std::memcpy(row, pixels, rows.rowBytes);
-        backgroundRow = y;
-      } else {
-        std::memcpy(row, rows.top + backgroundRow * rows.step, rows.rowBytes);
-      }
-    }
+    if (!rows.zeroed || colors.background) CopyRows(rows, from, to, background);
   };
   fillBackground(0, symbolTop);  // above the symbol and below it
   fillBackground(symbolBottom, height);
-
-  const bool plain = colors.bar == colors.background || device.cellWidth == 0;
-  std::fill(line, line + lineWords, 0);
-  for (int k = 0; k < device.rowCount; ++k) {
-    const std::int64_t from = std::max(symbolTop, device.y0 + k * cellHeight);
-    const std::int64_t to = std::min(symbolBottom, device.y0 + (k + 1) * cellHeight);
-    if (from >= to) continue;
-    if (plain) {
-      fillBackground(from, to);
-      continue;
+  if (colors.bar == colors.background || device.cellWidth == 0) {
+    fillBackground(symbolTop, symbolBottom);
+  } else {
+    for (int k = 0; k < device.rowCount; ++k) {
+      const std::int64_t from = std::max(symbolTop, device.y0 + k * cellHeight);
+      const std::int64_t to = std::min(symbolBottom, device.y0 + (k + 1) * cellHeight);
+      if (from >= to) continue;
+      ExpandRow(device.Row(k), device.cellsPerRow, device.x0, device.cellWidth, rows.width, line);
+      StoreLine(line, !colors.bar, rows.width, rows.rowBytes, pixels);
+      if (device.cellWidth > 8) std::fill(line, line + lineWords, 0);  // runs are or-ed in
+      CopyRows(rows, from, to, pixels);
     }
-    ExpandRow(device.Row(k), device.cellsPerRow, device.x0, device.cellWidth, rows.width, line);
-    StoreLine(line, !colors.bar, rows.width, rows.rowBytes, pixels);
-    if (device.cellWidth > 8) std::fill(line, line + lineWords, 0);  // runs are or-ed in
-    for (std::int64_t y = from; y < to; ++y) std::memcpy(rows.top + y * rows.step, pixels, rows.rowBytes);
   }
   DrawFrameLines(rows, frameStyle, colors.frame);
 }

@@ -1,6 +1,7 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -28,6 +29,9 @@ class Surface {
   virtual void FillRects(std::span<const Rect> rects, BrushId brush) {
     for (const Rect& rect : rects) FillRect(rect, brush);
   }
+  // A hint that about `count` fills follow, so that a recorder can make room
+  // for them at once; it changes nothing that is drawn.
+  virtual void ExpectFills(std::size_t count) { (void)count; }
 
   // Lines use the default pen: solid, black, one pixel wide. LineTo paints up
   // to, not including, its end point, which becomes the current position.

@@ -56,28 +56,33 @@ EmfRecorder::EmfRecorder(std::int32_t width, std::int32_t height, std::int32_t r
   Record(kSetWindowOrgEx, {0, 0});
 }
 
-void EmfRecorder::Record(std::uint32_t type, std::initializer_list<std::uint32_t> fields) {
-  if (failed_ || finished_) return;
-  const std::size_t size = 8 + 4 * fields.size();
+std::uint8_t* EmfRecorder::Append(std::size_t bytes) {
+  if (failed_ || finished_) return nullptr;
   constexpr std::size_t kEofBytes = 20;
-  if (bytes_.size() + size + kEofBytes > kMaxRecordingBytes) {
+  if (bytes_.size() + bytes + kEofBytes > kMaxRecordingBytes) {
     failed_ = true;  // far inside the header's 32-bit byte count
-    return;
+    return nullptr;
   }
   try {
     const std::size_t at = bytes_.size();
-    bytes_.resize(at + size);
-    std::uint8_t* out = &bytes_[at];
-    PutU32(out, type);
-    PutU32(out + 4, static_cast<std::uint32_t>(size));
-    out += 8;
-    for (std::uint32_t field : fields) {
-      PutU32(out, field);
-      out += 4;
-    }
+    bytes_.resize(at + bytes);
+    return &bytes_[at];
   } catch (const std::bad_alloc&) {
     failed_ = true;
-    return;
+    return nullptr;
+  }
+}
+
+void EmfRecorder::Record(std::uint32_t type, std::initializer_list<std::uint32_t> fields) {
+  const std::size_t size = 8 + 4 * fields.size();
+  std::uint8_t* out = Append(size);
+  if (out == nullptr) return;
+  PutU32(out, type);
+  PutU32(out + 4, static_cast<std::uint32_t>(size));
+  out += 8;
+  for (std::uint32_t field : fields) {
+    PutU32(out, field);
+    out += 4;
   }
   ++records_;
 }
@@ -136,19 +141,59 @@ void EmfRecorder::Include(std::int64_t left, std::int64_t top, std::int64_t righ
   boundsBottom_ = std::max(boundsBottom_, bottom);
 }
 
-void EmfRecorder::FillRect(const Rect& rect, BrushId brush) {
-  // An empty rectangle paints nothing, so it is not recorded.
-  if (!IsBrush(brush) || rect.left >= rect.right || rect.top >= rect.bottom) return;
-  Select(brush);
+namespace {
+
+constexpr std::size_t kBitBltBytes = 100;  // EMR_BITBLT without a source bitmap
+
+}  // namespace
+
+// EMR_BITBLT with PATCOPY and no source, which is how GDI records FillRect.
+void EmfRecorder::PutBitBlt(std::uint8_t* out, const Rect& rect) {
   const std::int64_t width = std::int64_t{rect.right} - rect.left;
   const std::int64_t height = std::int64_t{rect.bottom} - rect.top;
-  Record(kBitBlt, {U32(rect.left), U32(rect.top), U32(rect.right - 1), U32(rect.bottom - 1),  // bounds
-                   U32(rect.left), U32(rect.top), U32(width), U32(height), kPatCopy,
-                   0, 0,                      // source origin
-                   kOne, 0, 0, kOne, 0, 0,    // source transform: identity
-                   0, 0,                      // source background colour and colour usage
-                   0, 0, 0, 0});              // no source bitmap
+  const std::uint32_t fields[25] = {
+      kBitBlt, kBitBltBytes,
+      U32(rect.left), U32(rect.top), U32(rect.right - 1), U32(rect.bottom - 1),  // bounds
+      U32(rect.left), U32(rect.top), U32(width), U32(height), kPatCopy,
+      0, 0,                    // source origin
+      kOne, 0, 0, kOne, 0, 0,  // source transform: identity
+      0, 0,                    // source background colour and colour usage
+      0, 0, 0, 0};             // no source bitmap
+  static_assert(sizeof fields == kBitBltBytes);
+  PutFields(out, fields);
   Include(rect.left, rect.top, rect.right - 1, rect.bottom - 1);
+}
+
+void EmfRecorder::FillRect(const Rect& rect, BrushId brush) {
+  FillRects({&rect, 1}, brush);
+}
+
+// An empty rectangle paints nothing, so it is not recorded; the brush is
+// selected before the first that paints.
+void EmfRecorder::FillRects(std::span<const Rect> rects, BrushId brush) {
+  if (!IsBrush(brush)) return;
+  std::size_t count = 0;
+  for (const Rect& rect : rects) count += rect.left < rect.right && rect.top < rect.bottom ? 1 : 0;
+  if (count == 0) return;
+  Select(brush);
+  std::uint8_t* out = Append(kBitBltBytes * count);
+  if (out == nullptr) return;
+  for (const Rect& rect : rects) {
+    if (rect.left >= rect.right || rect.top >= rect.bottom) continue;
+    PutBitBlt(out, rect);
+    out += kBitBltBytes;
+  }
+  records_ += static_cast<std::uint32_t>(count);
+}
+
+void EmfRecorder::ExpectFills(std::size_t count) {
+  const std::size_t bytes = bytes_.size() + kBitBltBytes * count + 256;
+  if (failed_ || bytes > kMaxRecordingBytes) return;
+  try {
+    bytes_.reserve(bytes);
+  } catch (const std::bad_alloc&) {
+    // Only a hint: the records find room one by one, or fail then.
+  }
 }
 
 void EmfRecorder::MoveTo(std::int32_t x, std::int32_t y) {

@@ -28,6 +28,8 @@ class EmfRecorder final : public Surface {
   void SelectBrush(BrushId brush) override;
   void DeleteBrush(BrushId brush) override;
   void FillRect(const Rect& rect, BrushId brush) override;
+  void FillRects(std::span<const Rect> rects, BrushId brush) override;
+  void ExpectFills(std::size_t count) override;
   void MoveTo(std::int32_t x, std::int32_t y) override;
   void LineTo(std::int32_t x, std::int32_t y) override;
   std::int32_t Resolution(Axis) const override { return resolution_; }
@@ -39,6 +41,10 @@ class EmfRecorder final : public Surface {
 
  private:
   void Record(std::uint32_t type, std::initializer_list<std::uint32_t> fields);
+  // Room for `bytes` more at the end of the recording; null when the
+  // recording failed or would pass its limit (with room kept for EMR_EOF).
+  std::uint8_t* Append(std::size_t bytes);
+  void PutBitBlt(std::uint8_t* out, const Rect& rect);
   bool IsBrush(BrushId brush) const;
   void Select(BrushId brush);
   void Include(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom);

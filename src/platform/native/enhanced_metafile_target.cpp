@@ -5,6 +5,7 @@
 
 #include "platform/native/clipboard.h"
 #include "platform/native/emf_recorder.h"
+#include "platform/native/recording_target.h"
 #include "platform/platform.h"
 
 namespace pdf417::platform {
@@ -24,17 +25,6 @@ class NativeEnhancedMetafileTarget final : public EnhancedMetafileTarget {
   native::EmfRecorder recorder_;
 };
 
-class EnhancedMetafileRecording final : public MetafileTarget {
- public:
-  EnhancedMetafileRecording(std::int32_t width, std::int32_t height, std::int32_t resolution)
-      : recorder_(width, height, resolution) {}
-  Surface& surface() override { return recorder_; }
-  Bytes Finish() override { return recorder_.Finish(); }
-
- private:
-  native::EmfRecorder recorder_;
-};
-
 }  // namespace
 
 std::unique_ptr<EnhancedMetafileTarget> CreateEnhancedMetafileTarget(std::int32_t width,
@@ -44,7 +34,7 @@ std::unique_ptr<EnhancedMetafileTarget> CreateEnhancedMetafileTarget(std::int32_
 
 std::unique_ptr<MetafileTarget> CreateEnhancedMetafileRecording(std::int32_t width, std::int32_t height,
                                                                 std::int32_t resolution) {
-  return std::make_unique<EnhancedMetafileRecording>(width, height, resolution);
+  return std::make_unique<native::RecordingTarget<native::EmfRecorder>>(width, height, resolution);
 }
 
 }  // namespace pdf417::platform

@@ -45,29 +45,34 @@ WmfRecorder::WmfRecorder(std::int32_t width, std::int32_t height, std::int32_t r
   Record(kSetWindowOrg, {0, 0});
 }
 
-void WmfRecorder::Record(std::uint16_t function, std::initializer_list<std::int32_t> words) {
-  if (failed_ || finished_) return;
-  const std::size_t recordWords = kRecordHeaderWords + words.size();
+std::uint8_t* WmfRecorder::Append(std::size_t bytes) {
+  if (failed_ || finished_) return nullptr;
   // Keep room for META_EOF within the recording limit, which is far inside the
   // header's 32-bit count of 16-bit words.
-  if (bytes_.size() + 2 * (recordWords + kRecordHeaderWords) > kMaxRecordingBytes) {
+  if (bytes_.size() + bytes + 2 * kRecordHeaderWords > kMaxRecordingBytes) {
     failed_ = true;
-    return;
+    return nullptr;
   }
   try {
     const std::size_t at = bytes_.size();
-    bytes_.resize(at + 2 * recordWords);
-    std::uint8_t* out = &bytes_[at];
-    PutU32(out, static_cast<std::uint32_t>(recordWords));
-    PutU16(out + 4, function);
-    out += 6;
-    for (std::int32_t word : words) {
-      PutI16(out, word);  // the low 16 bits, as GDI stores a coordinate past the field's range
-      out += 2;
-    }
+    bytes_.resize(at + bytes);
+    return &bytes_[at];
   } catch (const std::bad_alloc&) {
     failed_ = true;
-    return;
+    return nullptr;
+  }
+}
+
+void WmfRecorder::Record(std::uint16_t function, std::initializer_list<std::int32_t> words) {
+  const std::size_t recordWords = kRecordHeaderWords + words.size();
+  std::uint8_t* out = Append(2 * recordWords);
+  if (out == nullptr) return;
+  PutU32(out, static_cast<std::uint32_t>(recordWords));
+  PutU16(out + 4, function);
+  out += 6;
+  for (std::int32_t word : words) {
+    PutI16(out, word);  // the low 16 bits, as GDI stores a coordinate past the field's range
+    out += 2;
   }
   if (recordWords > maxRecordWords_) maxRecordWords_ = static_cast<std::uint32_t>(recordWords);
 }
@@ -152,13 +157,42 @@ void WmfRecorder::UsePen(Slot pen, std::uint32_t& slot) {
   SelectSlot(slot);
 }
 
-void WmfRecorder::FillRect(const Rect& rect, BrushId brush) {
-  // An empty rectangle paints nothing, and a polygon of it would at best do the same.
-  if (!IsBrush(brush) || rect.left >= rect.right || rect.top >= rect.bottom) return;
+void WmfRecorder::FillRect(const Rect& rect, BrushId brush) { FillRects({&rect, 1}, brush); }
+
+// An empty rectangle paints nothing, and a polygon of it would at best do the
+// same. The brush and the null pen are selected before the first that paints.
+void WmfRecorder::FillRects(std::span<const Rect> rects, BrushId brush) {
+  if (!IsBrush(brush)) return;
+  std::size_t count = 0;
+  for (const Rect& rect : rects) count += rect.left < rect.right && rect.top < rect.bottom ? 1 : 0;
+  if (count == 0) return;
   SelectSlot(brush);
   UsePen(Slot::kNullPen, nullPen_);
-  Record(kPolygon, {4, rect.left, rect.top, rect.right, rect.top, rect.right, rect.bottom,
-                    rect.left, rect.bottom});
+  constexpr std::size_t kPolygonWords = kRecordHeaderWords + 9;
+  std::uint8_t* out = Append(2 * kPolygonWords * count);
+  if (out == nullptr) return;
+  for (const Rect& rect : rects) {
+    if (rect.left >= rect.right || rect.top >= rect.bottom) continue;
+    // The size in two words, the function, four points; the low 16 bits of
+    // each coordinate, as GDI stores one past the field's range.
+    auto low = [](std::int32_t v) { return static_cast<std::uint16_t>(v); };
+    const std::uint16_t words[kPolygonWords] = {
+        kPolygonWords, 0, kPolygon, 4, low(rect.left), low(rect.top), low(rect.right), low(rect.top),
+        low(rect.right), low(rect.bottom), low(rect.left), low(rect.bottom)};
+    PutFields(out, words);
+    out += 2 * kPolygonWords;
+  }
+  if (kPolygonWords > maxRecordWords_) maxRecordWords_ = kPolygonWords;
+}
+
+void WmfRecorder::ExpectFills(std::size_t count) {
+  const std::size_t bytes = bytes_.size() + 24 * count + 64;
+  if (failed_ || bytes > kMaxRecordingBytes) return;
+  try {
+    bytes_.reserve(bytes);
+  } catch (const std::bad_alloc&) {
+    // Only a hint: the records find room one by one, or fail then.
+  }
 }
 
 void WmfRecorder::MoveTo(std::int32_t x, std::int32_t y) {

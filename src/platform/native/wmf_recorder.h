@@ -30,6 +30,8 @@ class WmfRecorder final : public Surface {
   void SelectBrush(BrushId brush) override;
   void DeleteBrush(BrushId brush) override;
   void FillRect(const Rect& rect, BrushId brush) override;
+  void FillRects(std::span<const Rect> rects, BrushId brush) override;
+  void ExpectFills(std::size_t count) override;
   void MoveTo(std::int32_t x, std::int32_t y) override;
   void LineTo(std::int32_t x, std::int32_t y) override;
   std::int32_t Resolution(Axis) const override { return resolution_; }
@@ -44,6 +46,9 @@ class WmfRecorder final : public Surface {
   static constexpr std::uint32_t kNone = 0xFFFFFFFF;
 
   void Record(std::uint16_t function, std::initializer_list<std::int32_t> words);
+  // Room for `bytes` more at the end of the recording; null when the
+  // recording failed or would pass its limit (with room kept for META_EOF).
+  std::uint8_t* Append(std::size_t bytes);
   std::uint32_t TakeSlot(Slot kind);
   bool IsBrush(BrushId brush) const;
   void SelectSlot(std::uint32_t slot);
