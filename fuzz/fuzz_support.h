@@ -13,6 +13,7 @@ namespace pdf417::fuzz {
 // does the test that replays every input that ever failed.
 int FuzzExports(const std::uint8_t* data, std::size_t size);
 int FuzzTool(const std::uint8_t* data, std::size_t size);
+int FuzzCApi(const std::uint8_t* data, std::size_t size);
 
 // This process's own folder and shared colour object, made on first use and
 // removed at exit, so that fuzzing touches none of the user's files or colours.

@@ -12,7 +12,7 @@ root=$(pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then targets=(exports tool); fi
+if [ ${#targets[@]} -eq 0 ]; then targets=(capi exports tool); fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${PDF417_FUZZ_BUILD_JOBS:-$(nproc)}"

@@ -3,9 +3,9 @@
 set -euo pipefail
 
 # --build-only: just what the library and the tool need.
-build_only=(cmake g++ make pkg-config libcli11-dev libxcb1-dev)
+build_only=(cmake g++ make pkg-config libcli11-dev libxcb1-dev libpng-dev)
 packages=(
-  cmake g++ make pkg-config git
+  cmake g++ make pkg-config git libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev libzxing-dev
   imagemagick libmagickcore-6.q16-6-extra libwmf-bin gsfonts emf2svg librsvg2-bin
   xvfb xclip libxcb1-dev

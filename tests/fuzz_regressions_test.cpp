@@ -55,7 +55,8 @@ TEST_P(FuzzReplay, SeedCorpusRunsClean) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
-                         ::testing::Values(Target{"exports", pdf417::fuzz::FuzzExports},
+                         ::testing::Values(Target{"capi", pdf417::fuzz::FuzzCApi},
+                                           Target{"exports", pdf417::fuzz::FuzzExports},
                                            Target{"tool", pdf417::fuzz::FuzzTool}),
                          [](const ::testing::TestParamInfo<Target>& test) { return std::string(test.param.name); });
 

@@ -38,6 +38,11 @@ enum pdf417_error {
   PDF417_ERROR_DATA_NOT_ENCODABLE = 12 /* the data has a byte that the chosen compaction cannot carry */
 };
 
+/* No symbol holds more bytes of data than this (digits, at error-correction
+   level 0); pdf417_encode refuses more at once, without reading them, so a
+   reader of input may stop at the first byte past it. */
+#define PDF417_MAX_DATA 2710
+
 typedef struct pdf417_options pdf417_options; /* opaque */
 typedef struct pdf417_symbol pdf417_symbol;   /* opaque, immutable once made */
 
@@ -57,7 +62,8 @@ PDF417_API void pdf417_options_free(pdf417_options* options);
 PDF417_API int pdf417_options_set(pdf417_options* options, const char* name, const char* value);
 
 /* Encodes `size` bytes of `data` (any values, zero bytes included; data may
-   be NULL when size is 0) into a new symbol, laid out for its picture. */
+   be NULL when size is 0) into a new symbol, laid out for its picture. On
+   failure *symbol is left as it was. */
 PDF417_API int pdf417_encode(const pdf417_options* options, const void* data, size_t size,
                              pdf417_symbol** symbol);
 PDF417_API void pdf417_symbol_free(pdf417_symbol* symbol);
@@ -90,9 +96,10 @@ typedef struct pdf417_details {
 PDF417_API int pdf417_symbol_details(const pdf417_symbol* symbol, pdf417_details* details);
 
 /* Formats: "bmp", "wmf", "emf", "png", "svg" (case-insensitive). NULL or ""
-   takes the format from the path's extension. Memory and file give the same
-   bytes; a file is written whole under a temporary name and then renamed
-   over the old one. Free memory with pdf417_free. */
+   takes the format from the path's extension; memory needs it named. Memory
+   and file give the same bytes; a file is written whole under a temporary
+   name and then renamed over the old one. Free memory with pdf417_free. On
+   failure the output arguments are left as they were. */
 PDF417_API int pdf417_write_file(const pdf417_symbol* symbol, const char* format, const char* path);
 PDF417_API int pdf417_write_memory(const pdf417_symbol* symbol, const char* format,
                                    unsigned char** data, size_t* size);
@@ -108,8 +115,9 @@ PDF417_API void pdf417_free(void* data);
 
 /* One line for each code; "unknown error" for any other value. */
 PDF417_API const char* pdf417_error_text(int code);
-/* The calling thread's last failure in words, with its particulars; "" when
-   none. Valid until the thread's next call into the library. */
+/* Why the calling thread's latest call that returns a code failed, in words
+   with its particulars; "" when it succeeded. Valid until the thread's next
+   call into the library. */
 PDF417_API const char* pdf417_last_error(void);
 
 #ifdef __cplusplus

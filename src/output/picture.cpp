@@ -9,6 +9,8 @@
 
 #include "base/little_endian.h"
 #include "output/placeable_metafile.h"
+#include "output/png_file.h"
+#include "output/svg_recorder.h"
 #include "platform/platform.h"
 #include "render/module_grid.h"
 #include "render/placement.h"
@@ -97,6 +99,22 @@ bool Pixels(const SymbolPicture& picture, const Laid& laid, RasterColors colors,
   return true;
 }
 
+bool Png(const SymbolPicture& picture, const Laid& laid, std::vector<std::uint8_t>& out) {
+  std::vector<std::uint8_t> rows;
+  std::size_t rowBytes = 0;
+  if (!Pixels(picture, laid, kPaletteBits, rows, rowBytes)) return false;
+  return EncodePng(picture.imageWidth, picture.imageHeight, rows, rowBytes,
+                   {picture.colors.barColor, picture.colors.backgroundColor}, picture.resolution, out);
+}
+
+bool Svg(const SymbolPicture& picture, const Laid& laid, std::vector<std::uint8_t>& out) {
+  SvgRecorder recorder(picture.imageWidth, picture.imageHeight, picture.resolution);
+  DrawSymbolRects(recorder, laid.grid, laid.placement, picture.colors, picture.frameStyle);
+  const std::string document = recorder.Finish();
+  out.assign(document.begin(), document.end());
+  return true;
+}
+
 }  // namespace
 
 bool RenderPicture(const SymbolPicture& picture, PictureFormat format, std::vector<std::uint8_t>& out) {
@@ -118,8 +136,10 @@ bool RenderPicture(const SymbolPicture& picture, PictureFormat format, std::vect
         made = Recorded(picture, laid, platform::CreateEnhancedMetafileRecording(w, h, picture.resolution), {}, out);
         break;
       case PictureFormat::kPng:
+        made = Png(picture, laid, out);
+        break;
       case PictureFormat::kSvg:
-        made = false;
+        made = Svg(picture, laid, out);
         break;
     }
   } catch (const std::bad_alloc&) {

@@ -39,7 +39,15 @@ struct Library {
   }
 };
 
-TEST(Exports, ExactlyTheTenFunctions) {
+// The reentrant C API beside them, natively (the DLL has the ten only).
+const char* const kCApi[] = {
+    "pdf417_options_new",   "pdf417_options_copy",   "pdf417_options_free", "pdf417_options_set",
+    "pdf417_encode",        "pdf417_symbol_free",    "pdf417_symbol_info",  "pdf417_symbol_details",
+    "pdf417_write_file",    "pdf417_write_memory",   "pdf417_write_pixels", "pdf417_free",
+    "pdf417_error_text",    "pdf417_last_error",
+};
+
+TEST(Exports, TheTenAndTheCApiOnly) {
   const std::string command = std::string("nm -D --defined-only ") + PDF417_LIBRARY_PATH;
   FILE* nm = popen(command.c_str(), "r");
   ASSERT_NE(nm, nullptr);
@@ -51,7 +59,9 @@ TEST(Exports, ExactlyTheTenFunctions) {
     if (std::sscanf(line.data(), "%*s %c %255s", &type, name.data()) == 2) names.insert(name.data());
   }
   pclose(nm);
-  EXPECT_EQ(names, std::set<std::string>(std::begin(kExports), std::end(kExports)));
+  std::set<std::string> expected(std::begin(kExports), std::end(kExports));
+  expected.insert(std::begin(kCApi), std::end(kCApi));
+  EXPECT_EQ(names, expected);
 }
 
 // One load of the library: the zero state first, then the defaults.

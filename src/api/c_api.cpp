@@ -1,0 +1,431 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+// The reentrant C API: a thin C layer over the options parser, EncodeData and
+// the output stage. Nothing here is shared between calls but the calling
+// thread's last error.
+#include "pdf417/pdf417.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/options.h"
+#include "encoder/encode_data.h"
+#include "output/picture.h"
+#include "platform/platform.h"
+
+struct pdf417_options {
+  pdf417::Options options;
+};
+
+// Made whole by pdf417_encode and never changed after: any number of threads
+// may read it at once.
+struct pdf417_symbol {
+  pdf417::SymbolCodewords codewords;
+  pdf417::SymbolPicture picture;
+  pdf417_details details{};
+};
+
+namespace {
+
+using namespace pdf417;
+
+thread_local std::string lastError;
+
+// Every call that returns a code starts afresh, so that pdf417_last_error
+// speaks of the latest one.
+void Clear() { lastError.clear(); }
+
+int Fail(int code, std::string message) {
+  lastError = std::move(message);
+  return code;
+}
+
+int Fail(int code) { return Fail(code, pdf417_error_text(code)); }
+
+// 1,234,567
+std::string Count(long long n) {
+  const std::string digits = std::to_string(n < 0 ? -n : n);
+  std::string out = n < 0 ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string Decimal(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
+
+// Each side of an image, in pixels.
+constexpr std::int64_t kLargestImageSide = 100000;
+// The 16-bit coordinates of a Windows metafile.
+constexpr std::int32_t kLargestMetafileSide = 32767;
+
+struct Geometry {
+  std::int32_t moduleWidth = 0, rowHeight = 0;
+};
+
+// Whole pixels, rounded down, but not below a product meant to land on a whole
+// number: 0.0254 cm at 100 dpi is one pixel, not 0.99999.
+std::int64_t WholePixels(double exact) { return static_cast<std::int64_t>(std::floor(exact + 1e-9)); }
+
+int ComputeGeometry(const Options& o, Geometry& geometry) {
+  double module = o.moduleWidth, row = o.rowHeight;
+  if (o.moduleWidth == 0) module = o.dpi * o.xDimension / 2.54;
+  if (o.rowHeight == 0) {
+    row = o.moduleWidth != 0 ? o.ratio * o.moduleWidth : o.dpi * o.ratio * o.xDimension / 2.54;
+  }
+  const std::int64_t width = WholePixels(module), height = WholePixels(row);
+  if (width < 1 || height < 1) {
+    return Fail(PDF417_ERROR_MODULE_TOO_SMALL,
+                "a module would be " + Decimal(module) + " pixels wide and a row " + Decimal(row) +
+                    " pixels high at " + std::to_string(o.dpi) + " dpi; each needs one pixel at least");
+  }
+  if (width > kLargestImageSide || height > kLargestImageSide) {
+    return Fail(PDF417_ERROR_IMAGE_TOO_LARGE, "a module would be " + Count(width) + " pixels wide and a row " +
+                                                  Count(height) + " pixels high");
+  }
+  geometry.moduleWidth = static_cast<std::int32_t>(width);
+  geometry.rowHeight = static_cast<std::int32_t>(height);
+  return PDF417_OK;
+}
+
+std::string CompactionName(Compaction compaction) {
+  switch (compaction) {
+    case Compaction::kText: return "text";
+    case Compaction::kNumeric: return "numeric";
+    case Compaction::kByte: return "byte";
+    default: return "automatic";
+  }
+}
+
+int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol** out) {
+  if (size == 0 && !o.allowEmpty) {
+    return Fail(PDF417_ERROR_EMPTY_DATA, "no data to encode; allow-empty makes a symbol without any");
+  }
+  // Past this no compaction fits, so the data is not even read.
+  if (size > PDF417_MAX_DATA) {
+    return Fail(PDF417_ERROR_DATA_TOO_LONG, Count(static_cast<long long>(size)) +
+                                                " bytes of data; no symbol holds more than " +
+                                                Count(PDF417_MAX_DATA));
+  }
+  Geometry geometry;
+  if (const int code = ComputeGeometry(o, geometry)) return code;
+
+  auto symbol = std::make_unique<pdf417_symbol>();
+  EncodeRequest request;
+  if (size > 0) request.data = {static_cast<const std::uint8_t*>(data), size};
+  request.compaction = o.compaction;
+  request.ecLevel = o.ecLevel;
+  request.columns = o.columns;
+  request.minimumRows = o.minimumRows;
+  request.rowHeightModules = static_cast<double>(geometry.rowHeight) / geometry.moduleWidth;
+  const EncodeResult result = EncodeData(request, symbol->codewords);
+  if (result.status == EncodeStatus::kNotEncodable) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02x", static_cast<const std::uint8_t*>(data)[result.badOffset]);
+    return Fail(PDF417_ERROR_DATA_NOT_ENCODABLE, std::string("the byte ") + byte + " at offset " +
+                                                     Count(static_cast<long long>(result.badOffset)) +
+                                                     " has no place in " + CompactionName(o.compaction) +
+                                                     " compaction");
+  }
+  if (result.status == EncodeStatus::kTooLong) {
+    if (result.dataCodewords <= result.maxDataCodewords || result.maxDataCodewords <= 0) {
+      return Fail(PDF417_ERROR_DATA_TOO_LONG,
+                  Count(result.dataCodewords) + " data codewords fit level " + std::to_string(result.ecLevel) +
+                      ", but not in whole rows of the columns and minimum rows asked for: 928 codewords at most");
+    }
+    return Fail(PDF417_ERROR_DATA_TOO_LONG,
+                Count(result.dataCodewords) + " data codewords needed, " + Count(result.maxDataCodewords) +
+                    " at most at error-correction level " + std::to_string(result.ecLevel));
+  }
+  // Whatever else the encoder refuses, no symbol comes of it.
+  if (result.status != EncodeStatus::kOk) {
+    return Fail(PDF417_ERROR_INVALID_VALUE, "the options ask for a symbol that cannot be made");
+  }
+
+  const SymbolCodewords& codewords = symbol->codewords;
+  const bool rowsAlongX = o.orientation % 2 == 0;
+  const std::int64_t rowLength =
+      (17 * std::int64_t{codewords.columnCount} + (o.compact ? 36 : 69)) * geometry.moduleWidth;
+  const std::int64_t stack = std::int64_t{codewords.rowCount} * geometry.rowHeight;
+  const std::int64_t quiet = std::int64_t{o.quietZone} * geometry.moduleWidth;
+  const std::int64_t needWidth = (rowsAlongX ? rowLength : stack) + 2 * quiet;
+  const std::int64_t needHeight = (rowsAlongX ? stack : rowLength) + 2 * quiet;
+  std::int64_t width = o.imageWidth, height = o.imageHeight;
+  if (width == 0) {
+    width = needWidth;
+    height = needHeight;
+    if (width > kLargestImageSide || height > kLargestImageSide) {
+      return Fail(PDF417_ERROR_IMAGE_TOO_LARGE, "the image would be " + Count(width) + " x " + Count(height) +
+                                                    " pixels, " + Count(kLargestImageSide) +
+                                                    " at most each way");
+    }
+  } else if (needWidth > width || needHeight > height) {
+    return Fail(PDF417_ERROR_IMAGE_TOO_SMALL,
+                "the symbol with its quiet zone is " + Count(needWidth) + " x " + Count(needHeight) +
+                    " pixels, the image " + Count(width) + " x " + Count(height));
+  }
+
+  SymbolPicture& picture = symbol->picture;
+  picture.codewords = &symbol->codewords;
+  picture.ecLevel = result.ecLevel;
+  picture.compact = o.compact;
+  picture.imageWidth = static_cast<std::int32_t>(width);
+  picture.imageHeight = static_cast<std::int32_t>(height);
+  picture.moduleWidth = geometry.moduleWidth;
+  picture.rowHeight = geometry.rowHeight;
+  picture.orientation = o.orientation;
+  picture.frameStyle = o.frameStyle;
+  picture.colors.barColor = o.barColor;
+  picture.colors.backgroundColor = o.backgroundColor;
+  picture.resolution = o.dpi;
+  picture.resolutionInBmp = o.dpiSet;
+
+  pdf417_details& d = symbol->details;
+  d.rows = codewords.rowCount;
+  d.columns = codewords.columnCount;
+  d.data_codewords = result.dataCodewords;
+  d.ec_codewords = 2 << result.ecLevel;
+  d.pad_codewords = codewords.codewordCount - d.ec_codewords - d.data_codewords;
+  d.ec_level = result.ecLevel;
+  d.module_width = geometry.moduleWidth;
+  d.row_height = geometry.rowHeight;
+  d.image_width = picture.imageWidth;
+  d.image_height = picture.imageHeight;
+  d.quiet_zone = o.imageWidth == 0 ? o.quietZone : 0;
+  d.orientation = 90 * o.orientation;
+  d.dpi = o.dpi;
+  d.x_dimension = o.moduleWidth == 0 ? o.xDimension : 0.0;
+  d.columns_asked = o.columns;
+  d.macro_index = -1;
+  d.macro_count = 0;
+  *out = symbol.release();
+  return PDF417_OK;
+}
+
+int FormatOf(const char* format, const char* path, PictureFormat& out) {
+  std::string_view name = format == nullptr ? "" : format;
+  if (name.empty()) {
+    if (path == nullptr) return Fail(PDF417_ERROR_UNKNOWN_FORMAT, "no format given");
+    const std::string_view p = path;
+    const std::size_t slash = p.find_last_of('/');
+    const std::string_view base = slash == std::string_view::npos ? p : p.substr(slash + 1);
+    const std::size_t dot = base.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0) {
+      return Fail(PDF417_ERROR_UNKNOWN_FORMAT,
+                  "no format given, and " + Quoted(path) + " has no extension to take it from");
+    }
+    name = base.substr(dot + 1);
+  }
+  const std::pair<std::string_view, PictureFormat> formats[] = {
+      {"bmp", PictureFormat::kBmp}, {"wmf", PictureFormat::kWmf}, {"emf", PictureFormat::kEmf},
+      {"png", PictureFormat::kPng}, {"svg", PictureFormat::kSvg}};
+  for (const auto& [word, value] : formats) {
+    if (name.size() != word.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      same = same && (name[i] | 0x20) == word[i];
+    }
+    if (same) return out = value, PDF417_OK;
+  }
+  const std::string shown(name.substr(0, 16));
+  return Fail(PDF417_ERROR_UNKNOWN_FORMAT, "unknown format " + Quoted(shown.c_str()) +
+                                               "; bmp, wmf, emf, png or svg");
+}
+
+int Render(const pdf417_symbol& symbol, PictureFormat format, std::vector<std::uint8_t>& bytes) {
+  const SymbolPicture& picture = symbol.picture;
+  if (format == PictureFormat::kWmf &&
+      (picture.imageWidth > kLargestMetafileSide || picture.imageHeight > kLargestMetafileSide)) {
+    return Fail(PDF417_ERROR_IMAGE_TOO_LARGE,
+                "the image is " + Count(picture.imageWidth) + " x " + Count(picture.imageHeight) +
+                    " pixels; a Windows metafile holds " + Count(kLargestMetafileSide) + " at most each way");
+  }
+  if (!RenderPicture(picture, format, bytes)) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
+  return PDF417_OK;
+}
+
+// The one place a file is written, so that a more precise reason can come
+// through from the platform.
+int WriteWhole(const char* path, const std::vector<std::uint8_t>& bytes) {
+  if (platform::ReplaceFile(path, {platform::Bytes(bytes)})) return PDF417_OK;
+  return Fail(PDF417_ERROR_CANNOT_WRITE,
+              "cannot write " + Quoted(path) +
+                  ": the folder is missing or not writable, or the disk is full; an old file stays as it was");
+}
+
+// Runs one call, turning an exception into its code: nothing may leave
+// through the C interface.
+template <typename Call>
+int Guarded(Call call) {
+  Clear();
+  try {
+    return call();
+  } catch (const std::bad_alloc&) {
+    return Fail(PDF417_ERROR_OUT_OF_MEMORY);
+  } catch (...) {
+    return Fail(PDF417_ERROR_OUT_OF_MEMORY, "unexpected failure");
+  }
+}
+
+int NullArgument(const char* name) {
+  return Fail(PDF417_ERROR_INVALID_ARGUMENT, std::string(name) + " is NULL");
+}
+
+}  // namespace
+
+extern "C" {
+
+pdf417_options* pdf417_options_new(void) {
+  Clear();
+  auto* options = new (std::nothrow) pdf417_options;
+  if (options == nullptr) Fail(PDF417_ERROR_OUT_OF_MEMORY);
+  return options;
+}
+
+pdf417_options* pdf417_options_copy(const pdf417_options* options) {
+  Clear();
+  if (options == nullptr) {
+    NullArgument("options");
+    return nullptr;
+  }
+  auto* copy = new (std::nothrow) pdf417_options(*options);
+  if (copy == nullptr) Fail(PDF417_ERROR_OUT_OF_MEMORY);
+  return copy;
+}
+
+void pdf417_options_free(pdf417_options* options) { delete options; }
+
+int pdf417_options_set(pdf417_options* options, const char* name, const char* value) {
+  return Guarded([&]() -> int {
+    if (options == nullptr) return NullArgument("options");
+    if (name == nullptr) return NullArgument("name");
+    if (value == nullptr) return NullArgument("value");
+    std::string message;
+    switch (SetOption(options->options, name, value, message)) {
+      case OptionStatus::kOk: return PDF417_OK;
+      case OptionStatus::kUnknownName: return Fail(PDF417_ERROR_UNKNOWN_OPTION, message);
+      default: return Fail(PDF417_ERROR_INVALID_VALUE, message);
+    }
+  });
+}
+
+int pdf417_encode(const pdf417_options* options, const void* data, size_t size, pdf417_symbol** symbol) {
+  return Guarded([&]() -> int {
+    if (options == nullptr) return NullArgument("options");
+    if (data == nullptr && size > 0) return NullArgument("data");
+    if (symbol == nullptr) return NullArgument("symbol");
+    return Encode(options->options, data, size, symbol);
+  });
+}
+
+void pdf417_symbol_free(pdf417_symbol* symbol) { delete symbol; }
+
+int pdf417_symbol_info(const pdf417_symbol* symbol, int* rows, int* columns, int* image_width,
+                       int* image_height) {
+  Clear();
+  if (symbol == nullptr) return NullArgument("symbol");
+  if (rows) *rows = symbol->details.rows;
+  if (columns) *columns = symbol->details.columns;
+  if (image_width) *image_width = symbol->details.image_width;
+  if (image_height) *image_height = symbol->details.image_height;
+  return PDF417_OK;
+}
+
+int pdf417_symbol_details(const pdf417_symbol* symbol, pdf417_details* details) {
+  Clear();
+  if (symbol == nullptr) return NullArgument("symbol");
+  if (details == nullptr) return NullArgument("details");
+  *details = symbol->details;
+  return PDF417_OK;
+}
+
+int pdf417_write_file(const pdf417_symbol* symbol, const char* format, const char* path) {
+  return Guarded([&]() -> int {
+    if (symbol == nullptr) return NullArgument("symbol");
+    if (path == nullptr) return NullArgument("path");
+    if (*path == '\0') return Fail(PDF417_ERROR_INVALID_ARGUMENT, "the path is empty");
+    PictureFormat chosen{};
+    if (const int code = FormatOf(format, path, chosen)) return code;
+    std::vector<std::uint8_t> bytes;
+    if (const int code = Render(*symbol, chosen, bytes)) return code;
+    return WriteWhole(path, bytes);
+  });
+}
+
+int pdf417_write_memory(const pdf417_symbol* symbol, const char* format, unsigned char** data, size_t* size) {
+  return Guarded([&]() -> int {
+    if (symbol == nullptr) return NullArgument("symbol");
+    if (data == nullptr) return NullArgument("data");
+    if (size == nullptr) return NullArgument("size");
+    if (format == nullptr || *format == '\0') {
+      return Fail(PDF417_ERROR_UNKNOWN_FORMAT, "no format given, and memory has no file name to take it from");
+    }
+    PictureFormat chosen{};
+    if (const int code = FormatOf(format, nullptr, chosen)) return code;
+    std::vector<std::uint8_t> bytes;
+    if (const int code = Render(*symbol, chosen, bytes)) return code;
+    auto* copy = static_cast<unsigned char*>(std::malloc(bytes.size()));
+    if (copy == nullptr) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
+    std::memcpy(copy, bytes.data(), bytes.size());
+    *data = copy;
+    *size = bytes.size();
+    return PDF417_OK;
+  });
+}
+
+int pdf417_write_pixels(const pdf417_symbol* symbol, unsigned char** pixels, size_t* size, int* row_bytes) {
+  return Guarded([&]() -> int {
+    if (symbol == nullptr) return NullArgument("symbol");
+    if (pixels == nullptr) return NullArgument("pixels");
+    if (size == nullptr) return NullArgument("size");
+    if (row_bytes == nullptr) return NullArgument("row_bytes");
+    std::vector<std::uint8_t> bytes;
+    std::size_t stride = 0;
+    if (!RenderPixels(symbol->picture, bytes, stride)) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
+    auto* copy = static_cast<unsigned char*>(std::malloc(bytes.size()));
+    if (copy == nullptr) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
+    std::memcpy(copy, bytes.data(), bytes.size());
+    *pixels = copy;
+    *size = bytes.size();
+    *row_bytes = static_cast<int>(stride);
+    return PDF417_OK;
+  });
+}
+
+void pdf417_free(void* data) { std::free(data); }
+
+const char* pdf417_error_text(int code) {
+  switch (code) {
+    case PDF417_OK: return "no error";
+    case PDF417_ERROR_INVALID_ARGUMENT: return "invalid argument";
+    case PDF417_ERROR_UNKNOWN_OPTION: return "unknown option";
+    case PDF417_ERROR_INVALID_VALUE: return "invalid option value";
+    case PDF417_ERROR_DATA_TOO_LONG: return "the data does not fit one symbol";
+    case PDF417_ERROR_IMAGE_TOO_SMALL: return "the symbol is larger than the image";
+    case PDF417_ERROR_MODULE_TOO_SMALL: return "a module or a row is less than one pixel";
+    case PDF417_ERROR_IMAGE_TOO_LARGE: return "the image is too large";
+    case PDF417_ERROR_CANNOT_WRITE: return "cannot write the file";
+    case PDF417_ERROR_OUT_OF_MEMORY: return "out of memory";
+    case PDF417_ERROR_UNKNOWN_FORMAT: return "unknown format";
+    case PDF417_ERROR_EMPTY_DATA: return "no data";
+    case PDF417_ERROR_DATA_NOT_ENCODABLE: return "the data cannot be encoded with the chosen compaction";
+    default: return "unknown error";
+  }
+}
+
+const char* pdf417_last_error(void) { return lastError.c_str(); }
+
+}  // extern "C"

@@ -1,0 +1,46 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "api/settings.h"
+#include "encoder/encode_data.h"
+
+namespace pdf417 {
+
+// What pdf417_options holds: the settings of one symbol, by value, with no
+// link to anything process-wide. The defaults are the header's.
+struct Options {
+  int ecLevel = -1;  // 0 ... 8, or -1 for the recommended level
+  int columns = 0;   // 1 ... 30 to start from, or 0 to choose
+  int minimumRows = 3;
+  bool compact = false;
+  int orientation = 0;  // 0 upright, 1 90 ccw, 2 180, 3 270 ccw
+  int frameStyle = 0;   // 0 none, 1 dashed, 2 solid
+  ColorRef barColor = kBlack, backgroundColor = kWhite;
+  std::int32_t imageWidth = 0, imageHeight = 0;  // 0 by 0: the symbol and its quiet zone
+  int quietZone = 2;                             // modules on every side
+  double xDimension = 0.07;                      // centimetres a module
+  std::int32_t dpi = 96;
+  bool dpiSet = false;          // the resolution goes into the BMP header only when asked for
+  std::int32_t moduleWidth = 0;  // pixels; 0 to derive it from the X dimension
+  std::int32_t rowHeight = 0;    // pixels; 0 to derive it from the ratio
+  double ratio = 3;              // row height in modules
+  Compaction compaction = Compaction::kAuto;
+  bool allowEmpty = false;
+
+  friend bool operator==(const Options&, const Options&) = default;
+};
+
+enum class OptionStatus { kOk, kUnknownName, kBadValue };
+
+// Sets one option from its name (case-insensitive, the tool's long option
+// without the dashes) and its text. On failure `options` is unchanged and
+// `message` says what is wrong and what is allowed, without a trailing
+// full stop: "ec-level: 9 is not 0 to 8 or auto".
+OptionStatus SetOption(Options& options, std::string_view name, std::string_view value,
+                       std::string& message);
+
+}  // namespace pdf417
