@@ -250,10 +250,14 @@ std::span<const std::uint8_t> MacroSequence::Segment(int index) const {
   return data_.subspan(begin, ends_[static_cast<std::size_t>(index)] - begin);
 }
 
+MacroControl MacroSequence::Control(int index) const {
+  return ControlFor(options_, index, Count(), index + 1 == Count());
+}
+
 EncodeResult MacroSequence::Encode(int index, SymbolCodewords& symbol) const {
   if (status_.status != EncodeStatus::kOk) return status_;
   if (index < 0 || index >= Count()) return {EncodeStatus::kInvalidRequest};
-  const MacroControl control = ControlFor(options_, index, Count(), index + 1 == Count());
+  const MacroControl control = Control(index);
   EncodeRequest request = settings_;
   request.data = Segment(index);
   request.macro = &control;

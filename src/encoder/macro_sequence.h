@@ -98,8 +98,9 @@ class MacroSequence {
   int Count() const { return static_cast<int>(ends_.size()); }
   // The symbol of segment `index` (0 ... Count() - 1).
   EncodeResult Encode(int index, SymbolCodewords& symbol) const;
-  // Its bytes.
+  // Its bytes, and its control block.
   std::span<const std::uint8_t> Segment(int index) const;
+  MacroControl Control(int index) const;
 
  private:
   EncodeRequest settings_;
