@@ -13,10 +13,6 @@
 namespace pdf417::tool {
 namespace {
 
-struct OptionsDeleter {
-  void operator()(pdf417_options* options) const { pdf417_options_free(options); }
-};
-
 struct SymbolDeleter {
   void operator()(pdf417_symbol* symbol) const { pdf417_symbol_free(symbol); }
 };
@@ -139,6 +135,14 @@ int StatusOf(int code) {
   }
 }
 
+// The standard's recommended least level for a number of data codewords.
+int RecommendedLevel(int dataCodewords) {
+  if (dataCodewords <= 40) return 2;
+  if (dataCodewords <= 160) return 3;
+  if (dataCodewords <= 320) return 4;
+  return 5;
+}
+
 JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> message, const std::string& path,
                  std::size_t number) {
   JobResult result;
@@ -153,21 +157,6 @@ JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> mess
   pdf417_symbol* made = nullptr;
   int code = pdf417_encode(settings.options, message.data(), message.size(), &made);
   std::string why = code == PDF417_OK ? std::string() : Reason(code);
-  if (code == PDF417_ERROR_DATA_TOO_LONG && settings.ecLevelAuto) {
-    // The recommended level leaves too little room: the highest level that
-    // fits, rather than no symbol. Which one is told as a warning.
-    for (int level = 8; level >= 0 && code == PDF417_ERROR_DATA_TOO_LONG; --level) {
-      const std::unique_ptr<pdf417_options, OptionsDeleter> lower(pdf417_options_copy(settings.options));
-      if (!lower || pdf417_options_set(lower.get(), "ec-level", std::to_string(level).c_str()) != PDF417_OK) break;
-      code = pdf417_encode(lower.get(), message.data(), message.size(), &made);
-      // Level 0, the last tried, tells the most that any level holds.
-      if (code != PDF417_OK) why = Reason(code);
-      if (code == PDF417_OK) {
-        result.warnings.push_back("error-correction level lowered to " + std::to_string(level) +
-                                  ", below the recommended one, to fit the message");
-      }
-    }
-  }
   if (code != PDF417_OK) {
     if (code == PDF417_ERROR_IMAGE_TOO_SMALL) {
       why += "; give a larger --size, or leave it out and the picture fits the symbol";
@@ -181,6 +170,12 @@ JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> mess
   pdf417_details details{};
   if (const int failed = pdf417_symbol_details(symbol.get(), &details); failed != PDF417_OK) {
     return fail(StatusOf(failed), Reason(failed));
+  }
+  // The library lowers an automatic level as far as the data need to fit;
+  // below the standard's recommendation, that is worth telling.
+  if (settings.ecLevelAuto && details.ec_level < RecommendedLevel(details.data_codewords)) {
+    result.warnings.push_back("error-correction level lowered to " + std::to_string(details.ec_level) +
+                              ", below the recommended one, to fit the message");
   }
   if (details.columns_asked > 0 && details.columns != details.columns_asked) {
     result.warnings.push_back("columns widened from " + std::to_string(details.columns_asked) + " to " +

@@ -49,7 +49,7 @@ typedef struct pdf417_symbol pdf417_symbol;   /* opaque, immutable once made */
 /* Options. A new object holds the defaults: ec-level auto, columns auto,
    min-rows 3, full form, upright, no frame, black on white, size auto with a
    quiet zone of 2 modules, x-dimension 0.07 cm at 96 dpi, ratio 3,
-   compaction auto. NULL only without memory. */
+   compaction auto, macro off. NULL only without memory. */
 PDF417_API pdf417_options* pdf417_options_new(void);
 PDF417_API pdf417_options* pdf417_options_copy(const pdf417_options* options);
 PDF417_API void pdf417_options_free(pdf417_options* options);
@@ -94,6 +94,25 @@ typedef struct pdf417_details {
 } pdf417_details;
 
 PDF417_API int pdf417_symbol_details(const pdf417_symbol* symbol, pdf417_details* details);
+
+/* Macro PDF417: data larger than one symbol over a sequence of up to 99,999
+   symbols that a reader joins again. pdf417_sequence_new copies the data and
+   cuts it, at the options' settings, into segments each as long as one
+   symbol holds with its control block: the segment index, the file ID
+   (option macro-file-id; by default six digits made from the data), the file
+   name (macro-file-name) and the segment count (macro-segment-count, on by
+   default) when set, and in the last symbol the terminator. With ec-level
+   auto each symbol has the level recommended for its data. The symbols come
+   one by one, in any order, from pdf417_sequence_symbol; their details give
+   macro_index and macro_count. With the option macro set, pdf417_encode
+   makes a sequence of one symbol, and data too long for one is an error
+   that names pdf417_sequence_new. */
+typedef struct pdf417_sequence pdf417_sequence; /* opaque, immutable once made */
+PDF417_API int pdf417_sequence_new(const pdf417_options* options, const void* data, size_t size,
+                                   pdf417_sequence** sequence);
+PDF417_API void pdf417_sequence_free(pdf417_sequence* sequence);
+PDF417_API int pdf417_sequence_count(const pdf417_sequence* sequence, int* count);
+PDF417_API int pdf417_sequence_symbol(const pdf417_sequence* sequence, int index, pdf417_symbol** symbol);
 
 /* Formats: "bmp", "wmf", "emf", "png", "svg" (case-insensitive). NULL or ""
    takes the format from the path's extension; memory needs it named. Memory

@@ -16,6 +16,7 @@
 
 #include "api/options.h"
 #include "encoder/encode_data.h"
+#include "encoder/macro_sequence.h"
 #include "output/picture.h"
 #include "platform/platform.h"
 
@@ -29,6 +30,13 @@ struct pdf417_symbol {
   pdf417::SymbolCodewords codewords;
   pdf417::SymbolPicture picture;
   pdf417_details details{};
+};
+
+// A copy of the data, cut once into the segments of a Macro PDF417 sequence.
+struct pdf417_sequence {
+  pdf417::Options options;
+  std::vector<std::uint8_t> data;
+  std::unique_ptr<pdf417::MacroSequence> cut;
 };
 
 namespace {
@@ -110,7 +118,69 @@ std::string CompactionName(Compaction compaction) {
   }
 }
 
-int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol** out) {
+// What every symbol of a sequence shares, from the options; without a file
+// ID asked for, one made from the data, so that two files' symbols differ.
+MacroOptions MacroOptionsFor(const Options& o, std::span<const std::uint8_t> data) {
+  MacroOptions macro;
+  macro.fileId = o.macroFileId;
+  if (macro.fileId.empty()) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (const std::uint8_t b : data) hash = (hash ^ b) * 16777619u;
+    char id[8];
+    std::snprintf(id, sizeof id, "%03u%03u", hash % 900, hash / 900 % 900);
+    macro.fileId = id;
+  }
+  macro.fileName = o.macroFileName;
+  macro.segmentCount = o.macroSegmentCount;
+  return macro;
+}
+
+EncodeRequest RequestFor(const Options& o, const Geometry& geometry) {
+  EncodeRequest request;
+  request.compaction = o.compaction;
+  request.ecLevel = o.ecLevel;
+  request.columns = o.columns;
+  request.minimumRows = o.minimumRows;
+  request.rowHeightModules = static_cast<double>(geometry.rowHeight) / geometry.moduleWidth;
+  return request;
+}
+
+// Why a sequence cannot be cut, as a code and a message.
+int SequenceFailure(const Options& o, const MacroSequence& cut, std::span<const std::uint8_t> data) {
+  const EncodeResult& result = cut.status();
+  switch (result.status) {
+    case EncodeStatus::kNotEncodable: {
+      char byte[8];
+      std::snprintf(byte, sizeof byte, "0x%02x", data[result.badOffset]);
+      return Fail(PDF417_ERROR_DATA_NOT_ENCODABLE, std::string("the byte ") + byte + " at offset " +
+                                                       Count(static_cast<long long>(result.badOffset)) +
+                                                       " has no place in " + CompactionName(o.compaction) +
+                                                       " compaction");
+    }
+    case EncodeStatus::kTooLong:
+      if (cut.Count() > 0) {
+        return Fail(PDF417_ERROR_DATA_TOO_LONG, "the data needs " + Count(cut.Count()) +
+                                                    " symbols, and a Macro PDF417 sequence has 99,999 at most");
+      }
+      return Fail(PDF417_ERROR_DATA_TOO_LONG,
+                  "not one byte of data fits a symbol with its macro control block at these settings: " +
+                      Count(result.dataCodewords) + " data codewords needed, " + Count(result.maxDataCodewords) +
+                      " at most at error-correction level " + std::to_string(result.ecLevel));
+    default:
+      return Fail(PDF417_ERROR_INVALID_VALUE, "the options ask for a sequence that cannot be made");
+  }
+}
+
+// How many symbols a Macro PDF417 sequence would take, for the message of
+// data too long for one: "" when that cannot be said cheaply.
+std::string MacroAdvice(const Options& o, const Geometry& geometry, std::span<const std::uint8_t> data) {
+  const MacroCount count = CountMacroSymbols(RequestFor(o, geometry), MacroOptionsFor(o, data), data);
+  if (count.result.status != EncodeStatus::kOk) return "";
+  return "; the macro option spreads it over " + Count(count.symbols) + " symbols";
+}
+
+int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol** out,
+           const MacroControl* macro = nullptr) {
   if (size == 0 && !o.allowEmpty) {
     return Fail(PDF417_ERROR_EMPTY_DATA, "no data to encode; allow-empty makes a symbol without any");
   }
@@ -118,19 +188,27 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   if (size > PDF417_MAX_DATA) {
     return Fail(PDF417_ERROR_DATA_TOO_LONG, Count(static_cast<long long>(size)) +
                                                 " bytes of data; no symbol holds more than " +
-                                                Count(PDF417_MAX_DATA));
+                                                Count(PDF417_MAX_DATA) +
+                                                "; the macro option spreads larger data over a sequence");
   }
   Geometry geometry;
   if (const int code = ComputeGeometry(o, geometry)) return code;
+  const std::span<const std::uint8_t> bytes =
+      size > 0 ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data), size)
+               : std::span<const std::uint8_t>();
+
+  // With the macro option a symbol of its own is a sequence of one.
+  MacroControl single;
+  if (o.macro && macro == nullptr) {
+    const MacroOptions shared = MacroOptionsFor(o, bytes);
+    single = {0, shared.fileId, shared.segmentCount ? 1 : 0, shared.fileName, true};
+    macro = &single;
+  }
 
   auto symbol = std::make_unique<pdf417_symbol>();
-  EncodeRequest request;
-  if (size > 0) request.data = {static_cast<const std::uint8_t*>(data), size};
-  request.compaction = o.compaction;
-  request.ecLevel = o.ecLevel;
-  request.columns = o.columns;
-  request.minimumRows = o.minimumRows;
-  request.rowHeightModules = static_cast<double>(geometry.rowHeight) / geometry.moduleWidth;
+  EncodeRequest request = RequestFor(o, geometry);
+  request.data = bytes;
+  request.macro = macro;
   const EncodeResult result = EncodeData(request, symbol->codewords);
   if (result.status == EncodeStatus::kNotEncodable) {
     char byte[8];
@@ -148,7 +226,9 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
     }
     return Fail(PDF417_ERROR_DATA_TOO_LONG,
                 Count(result.dataCodewords) + " data codewords needed, " + Count(result.maxDataCodewords) +
-                    " at most at error-correction level " + std::to_string(result.ecLevel));
+                    " at most at error-correction level " + std::to_string(result.ecLevel) +
+                    (macro == nullptr ? MacroAdvice(o, geometry, bytes)
+                                      : "; pdf417_sequence_new spreads the data over as many symbols as it needs"));
   }
   // Whatever else the encoder refuses, no symbol comes of it.
   if (result.status != EncodeStatus::kOk) {
@@ -209,8 +289,8 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   d.dpi = o.dpi;
   d.x_dimension = o.moduleWidth == 0 ? o.xDimension : 0.0;
   d.columns_asked = o.columns;
-  d.macro_index = -1;
-  d.macro_count = 0;
+  d.macro_index = macro ? macro->segmentIndex : -1;
+  d.macro_count = macro ? macro->segmentCount : 0;
   *out = symbol.release();
   return PDF417_OK;
 }
@@ -333,6 +413,53 @@ int pdf417_encode(const pdf417_options* options, const void* data, size_t size, 
 }
 
 void pdf417_symbol_free(pdf417_symbol* symbol) { delete symbol; }
+
+int pdf417_sequence_new(const pdf417_options* options, const void* data, size_t size, pdf417_sequence** sequence) {
+  return Guarded([&]() -> int {
+    if (options == nullptr) return NullArgument("options");
+    if (data == nullptr && size > 0) return NullArgument("data");
+    if (sequence == nullptr) return NullArgument("sequence");
+    const Options& o = options->options;
+    if (size == 0 && !o.allowEmpty) {
+      return Fail(PDF417_ERROR_EMPTY_DATA, "no data to encode; allow-empty makes a symbol without any");
+    }
+    Geometry geometry;
+    if (const int code = ComputeGeometry(o, geometry)) return code;
+    auto made = std::make_unique<pdf417_sequence>();
+    made->options = o;
+    if (size > 0) made->data.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+    made->cut = std::make_unique<MacroSequence>(RequestFor(o, geometry), MacroOptionsFor(o, made->data), made->data);
+    if (made->cut->status().status != EncodeStatus::kOk) return SequenceFailure(o, *made->cut, made->data);
+    *sequence = made.release();
+    return PDF417_OK;
+  });
+}
+
+void pdf417_sequence_free(pdf417_sequence* sequence) { delete sequence; }
+
+int pdf417_sequence_count(const pdf417_sequence* sequence, int* count) {
+  Clear();
+  if (sequence == nullptr) return NullArgument("sequence");
+  if (count == nullptr) return NullArgument("count");
+  *count = sequence->cut->Count();
+  return PDF417_OK;
+}
+
+int pdf417_sequence_symbol(const pdf417_sequence* sequence, int index, pdf417_symbol** symbol) {
+  return Guarded([&]() -> int {
+    if (sequence == nullptr) return NullArgument("sequence");
+    if (symbol == nullptr) return NullArgument("symbol");
+    const int count = sequence->cut->Count();
+    if (index < 0 || index >= count) {
+      return Fail(PDF417_ERROR_INVALID_ARGUMENT,
+                  "symbol " + std::to_string(index) + " of a sequence of " + Count(count) + " (0 to " +
+                      Count(count - 1) + ")");
+    }
+    const MacroControl control = sequence->cut->Control(index);
+    const auto segment = sequence->cut->Segment(index);
+    return Encode(sequence->options, segment.data(), segment.size(), symbol, &control);
+  });
+}
 
 int pdf417_symbol_info(const pdf417_symbol* symbol, int* rows, int* columns, int* image_width,
                        int* image_height) {

@@ -240,6 +240,37 @@ const OptionEntry kOptions[] = {
        const auto b = ParseBoolean(v);
        return b ? (o.allowEmpty = *b, true) : false;
      }},
+    {"macro", "true or false",
+     [](Options& o, std::string_view v) {
+       const auto b = ParseBoolean(v);
+       return b ? (o.macro = *b, true) : false;
+     }},
+    {"macro-file-id", "groups of three digits, each 000 to 899, 30 digits at most, or auto",
+     [](Options& o, std::string_view v) {
+       if (SameWord(v, "auto")) return o.macroFileId.clear(), true;
+       if (v.empty() || v.size() % 3 != 0 || v.size() > 30) return false;
+       for (std::size_t i = 0; i < v.size(); i += 3) {
+         const auto group = ParseInteger(v.substr(i, 3));
+         if (!group || *group > 899) return false;
+       }
+       o.macroFileId = std::string(v);
+       return true;
+     }},
+    {"macro-file-name", "printable ASCII, tab, line feed or carriage return, 100 characters at most",
+     [](Options& o, std::string_view v) {
+       if (v.size() > 100) return false;
+       for (char c : v) {
+         const auto b = static_cast<unsigned char>(c);
+         if (!((b >= 32 && b <= 126) || b == 9 || b == 10 || b == 13)) return false;
+       }
+       o.macroFileName = std::string(v);
+       return true;
+     }},
+    {"macro-segment-count", "true or false",
+     [](Options& o, std::string_view v) {
+       const auto b = ParseBoolean(v);
+       return b ? (o.macroSegmentCount = *b, true) : false;
+     }},
 };
 
 }  // namespace

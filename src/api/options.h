@@ -30,6 +30,11 @@ struct Options {
   double ratio = 3;              // row height in modules
   Compaction compaction = Compaction::kAuto;
   bool allowEmpty = false;
+  // Macro PDF417: data too large for one symbol spread over a sequence.
+  bool macro = false;
+  std::string macroFileId;          // digit triples 000 ... 899; empty: made from the data
+  std::string macroFileName;        // the optional file name field; text characters
+  bool macroSegmentCount = true;    // the optional segment count field in every symbol
 
   friend bool operator==(const Options&, const Options&) = default;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "encoder/symbol_codewords.h"
 
@@ -35,7 +36,9 @@ struct EncodeRequest {
   const MacroControl* macro = nullptr;
 };
 
-enum class EncodeStatus { kOk, kTooLong, kNotEncodable };
+// kInvalidRequest: a field of the request out of its range; kInvalidMacro: a
+// macro control block that cannot be written (IsValidMacroControl).
+enum class EncodeStatus { kOk, kTooLong, kNotEncodable, kInvalidRequest, kInvalidMacro };
 
 struct EncodeResult {
   EncodeStatus status = EncodeStatus::kOk;
@@ -46,7 +49,16 @@ struct EncodeResult {
 };
 
 // Fills `symbol` (codewords, columns, rows) when the status is kOk; leaves it
-// as it was otherwise.
+// as it was otherwise. The symbol holds the length descriptor, the data
+// codewords, the pad codewords (900), the macro control block when asked
+// for, then the error-correction codewords of result.ecLevel.
 EncodeResult EncodeData(const EncodeRequest& request, SymbolCodewords& symbol);
+
+// The data codewords of `data` alone (no descriptor, no macro block) in the
+// given compaction: kAuto the fewest, kText the fewest in text alone,
+// kNumeric and kByte their one way. kNotEncodable (with badOffset) when
+// kText or kNumeric cannot carry a byte; `out`, when given, gets the codewords.
+EncodeResult CompactData(std::span<const std::uint8_t> data, Compaction compaction,
+                         std::vector<std::uint16_t>* out);
 
 }  // namespace pdf417

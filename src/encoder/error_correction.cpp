@@ -8,7 +8,7 @@ namespace pdf417 {
 namespace {
 
 constexpr int kLevels = 8;                          // t = 0 ... 7 can fit a symbol
-constexpr std::size_t kMaxDataCodewords = 928 - 4;  // what the smallest level leaves
+constexpr std::size_t kMaxDataCodewords = 928 - 2;  // what level 0 leaves
 constexpr int TableOffset(int t) { return (4 << t) - 4; }  // tables packed one after another
 constexpr int kTableSize = TableOffset(kLevels);    // 4 + 8 + ... + 512
 
@@ -37,6 +37,9 @@ constexpr std::array<std::uint16_t, kTableSize> kCoefficients = BuildCoefficient
 static_assert(kCoefficients[0] == 522 && kCoefficients[1] == 568 && kCoefficients[2] == 723 &&
                   kCoefficients[3] == 809,
               "level 1 of ISO/IEC 15438");
+
+// Level 0: (x - 3)(x - 9) = x^2 - 12x + 27.
+constexpr std::array<std::uint16_t, 2> kLevelZeroCoefficients{27, kPrime - 12};
 
 }  // namespace
 
@@ -107,6 +110,11 @@ void ComputeErrorCorrection(int ecParameter, std::span<std::uint16_t> symbol) {
     case 6: return Remainder<256>(a, symbol);
     default: return Remainder<512>(a, symbol);
   }
+}
+
+void ComputeLevelErrorCorrection(int level, std::span<std::uint16_t> symbol) {
+  if (level == 0) return Remainder<2>(kLevelZeroCoefficients.data(), symbol);
+  ComputeErrorCorrection(level - 1, symbol);
 }
 
 }  // namespace pdf417

@@ -20,4 +20,10 @@ std::int32_t EcCoefficient(int ecParameter, int index);
 // codewords into its tail: symbol.size() - k data codewords are read.
 void ComputeErrorCorrection(int ecParameter, std::span<std::uint16_t> symbol);
 
+// The same by error-correction level as the row indicators count it, 0 ... 8:
+// 2^(level+1) codewords. Level 0 has a generator polynomial of its own, which
+// the exports never use.
+constexpr int ErrorCorrectionCodewords(int level) { return 2 << level; }
+void ComputeLevelErrorCorrection(int level, std::span<std::uint16_t> symbol);
+
 }  // namespace pdf417

@@ -166,13 +166,13 @@ const Failure kFailures[] = {
      "ec-level: 9 is not 0 to 8 or auto"},
     {"data_too_long", PDF417_ERROR_DATA_TOO_LONG,
      [](const TempDir&) { return EncodeWith({{"ec-level", "5"}, {"compaction", "byte"}}, std::string(2000, 'x')); },
-     "1,669 data codewords needed, 864 at most at error-correction level 5"},
+     "1,669 data codewords needed, 864 at most at error-correction level 5; the macro option spreads it over 2 symbols"},
     {"data_too_long_at_level", PDF417_ERROR_DATA_TOO_LONG,
      [](const TempDir&) { return EncodeWith({{"ec-level", "8"}, {"compaction", "byte"}}, std::string(500, 'x')); },
-     "419 data codewords needed, 416 at most at error-correction level 8"},
+     "419 data codewords needed, 416 at most at error-correction level 8; the macro option spreads it over 2 symbols"},
     {"data_past_any_symbol", PDF417_ERROR_DATA_TOO_LONG,
      [](const TempDir&) { return EncodeWith({{"ec-level", "0"}}, std::string(PDF417_MAX_DATA + 1, '1')); },
-     "2,711 bytes of data; no symbol holds more than 2,710"},
+     "2,711 bytes of data; no symbol holds more than 2,710; the macro option spreads larger data over a sequence"},
     // Not read at all: a size past the largest with no memory behind it.
     {"data_not_read_past_any_symbol", PDF417_ERROR_DATA_TOO_LONG,
      [](const TempDir&) {
@@ -180,10 +180,11 @@ const Failure kFailures[] = {
        pdf417_symbol* symbol = nullptr;
        return pdf417_encode(options.get(), "x", std::size_t{1} << 40, &symbol);
      },
-     "1,099,511,627,776 bytes of data; no symbol holds more than 2,710"},
+     "1,099,511,627,776 bytes of data; no symbol holds more than 2,710; the macro option spreads larger data over a "
+     "sequence"},
     {"one_byte_past_level_0", PDF417_ERROR_DATA_TOO_LONG,
      [](const TempDir&) { return EncodeWith({{"ec-level", "0"}, {"compaction", "byte"}}, std::string(1109, 'x')); },
-     "927 data codewords needed, 926 at most at error-correction level 0"},
+     "927 data codewords needed, 926 at most at error-correction level 0; the macro option spreads it over 2 symbols"},
     {"data_too_long_for_the_rows", PDF417_ERROR_DATA_TOO_LONG,
      [](const TempDir&) { return EncodeWith({{"columns", "30"}, {"min-rows", "90"}, {"compaction", "byte"}}, "x"); },
      "~but not in whole rows of the columns and minimum rows asked for: 928 codewords at most"},

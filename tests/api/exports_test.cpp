@@ -44,7 +44,8 @@ const char* const kCApi[] = {
     "pdf417_options_new",   "pdf417_options_copy",   "pdf417_options_free", "pdf417_options_set",
     "pdf417_encode",        "pdf417_symbol_free",    "pdf417_symbol_info",  "pdf417_symbol_details",
     "pdf417_write_file",    "pdf417_write_memory",   "pdf417_write_pixels", "pdf417_free",
-    "pdf417_error_text",    "pdf417_last_error",
+    "pdf417_error_text",    "pdf417_last_error",     "pdf417_sequence_new", "pdf417_sequence_free",
+    "pdf417_sequence_count", "pdf417_sequence_symbol",
 };
 
 TEST(Exports, TheTenAndTheCApiOnly) {

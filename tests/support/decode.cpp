@@ -32,6 +32,12 @@ std::optional<GreyImage> ReadOneBitBmp(const std::vector<std::uint8_t>& file) {
 }
 
 std::optional<std::vector<std::uint8_t>> DecodePdf417(const GreyImage& image) {
+  auto symbol = DecodePdf417Symbol(image);
+  if (!symbol) return std::nullopt;
+  return std::move(symbol->bytes);
+}
+
+std::optional<DecodedSymbol> DecodePdf417Symbol(const GreyImage& image) {
   constexpr int kQuiet = 16;
   const int width = image.width + 2 * kQuiet, height = image.height + 2 * kQuiet;
   std::vector<std::uint8_t> padded(static_cast<std::size_t>(width) * height, 255);
@@ -46,7 +52,14 @@ std::optional<std::vector<std::uint8_t>> DecodePdf417(const GreyImage& image) {
   const ZXing::Result result = ZXing::ReadBarcode({padded.data(), width, height, ZXing::ImageFormat::Lum}, hints);
   if (!result.isValid()) return std::nullopt;
   const auto& bytes = result.bytes();
-  return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+  DecodedSymbol symbol;
+  symbol.bytes.assign(bytes.begin(), bytes.end());
+  const auto level = result.ecLevel();
+  symbol.ecLevel.assign(level.begin(), level.end());
+  symbol.sequenceIndex = result.sequenceIndex();
+  symbol.sequenceSize = result.sequenceSize();
+  symbol.sequenceId = result.sequenceId();
+  return symbol;
 }
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path) {

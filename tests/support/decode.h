@@ -23,6 +23,16 @@ std::optional<GreyImage> ReadOneBitBmp(const std::vector<std::uint8_t>& file);
 // reader, after adding a white quiet zone; the message's bytes, or nothing.
 std::optional<std::vector<std::uint8_t>> DecodePdf417(const GreyImage& image);
 
+// What the reader says of a symbol of a Macro PDF417 sequence besides its bytes.
+struct DecodedSymbol {
+  std::vector<std::uint8_t> bytes;
+  std::string ecLevel;
+  int sequenceIndex = -1;  // -1 outside a sequence
+  int sequenceSize = -1;   // 0 when the symbol does not say
+  std::string sequenceId;
+};
+std::optional<DecodedSymbol> DecodePdf417Symbol(const GreyImage& image);
+
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

@@ -1,0 +1,113 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+// The planner against a plain search over the same choices: every latch and
+// shift tried at every position, nothing pruned, nothing restricted.
+#include "encoder/compaction_planner.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "encoder/text_compaction.h"
+
+namespace pdf417 {
+namespace {
+
+// An encoder state: text (sub-mode, a half-full codeword or not), numeric
+// (digits in the group) or byte (bytes in the group of six).
+struct State {
+  char mode;  // 'T', 'N', 'B'
+  int sub = 0, odd = 0, group = 0;
+  auto Key() const { return std::make_tuple(mode, sub, odd, group); }
+  bool operator<(const State& o) const { return Key() < o.Key(); }
+};
+
+using Costs = std::map<State, int>;
+
+void Offer(Costs& costs, const State& state, int cost) {
+  auto [it, added] = costs.emplace(state, cost);
+  if (!added && cost < it->second) it->second = cost;
+}
+
+// Text values from parity `odd`: the codewords they start.
+int Values(int odd, int count) { return (odd + count + 1) / 2 - (odd + 1) / 2; }
+
+// The latches and mode switches at one position, until nothing improves.
+void Switch(Costs& costs) {
+  const int single[4][4] = {{0, 27, 28, -1}, {-1, 0, 28, -1}, {28, 27, 0, 25}, {29, -1, -1, 0}};
+  for (bool changed = true; changed;) {
+    changed = false;
+    const Costs before = costs;
+    for (const auto& [s, c] : before) {
+      if (s.mode == 'T') {
+        for (int to = 0; to < 4; ++to) {
+          if (to != s.sub && single[s.sub][to] >= 0) Offer(costs, {'T', to, 1 - s.odd, 0}, c + Values(s.odd, 1));
+        }
+      } else if (s.group > 0) {
+        Offer(costs, {'T', 0, 0, 0}, c + 1);
+      }
+      if (s.mode != 'N' || s.group > 0) Offer(costs, {'N', 0, 0, 0}, c + 1);
+      if (s.mode != 'B' || s.group > 0) Offer(costs, {'B', 0, 0, 0}, c + 1);
+    }
+    changed = costs.size() != before.size() ||
+              !std::equal(costs.begin(), costs.end(), before.begin(),
+                          [](const auto& a, const auto& b) { return !(a.first < b.first) && !(b.first < a.first) && a.second == b.second; });
+  }
+}
+
+std::size_t Search(const std::vector<std::uint8_t>& data, bool textOnly) {
+  Costs costs{{{'T', 0, 0, 0}, 0}};
+  for (const std::uint8_t b : data) {
+    Switch(costs);
+    Costs next;
+    for (const auto& [s, c] : costs) {
+      if (s.mode == 'T') {
+        if (TextValue(static_cast<TextSubMode>(s.sub), b) >= 0) Offer(next, {'T', s.sub, 1 - s.odd, 0}, c + Values(s.odd, 1));
+        if (s.sub != 3 && TextValue(TextSubMode::kPunct, b) >= 0) Offer(next, s, c + Values(s.odd, 2));
+        if (s.sub == 1 && TextValue(TextSubMode::kAlpha, b) >= 0) Offer(next, s, c + Values(s.odd, 2));
+        if (!textOnly) Offer(next, {'T', s.sub == 3 && s.odd ? 0 : s.sub, 0, 0}, c + 2);
+      } else if (s.mode == 'N' && b >= '0' && b <= '9') {
+        const int group = s.group == 44 ? 1 : s.group + 1;
+        Offer(next, {'N', 0, 0, group}, c + (group == 1 || group % 3 == 0 ? 1 : 0));
+      } else if (s.mode == 'B') {
+        const int group = s.group == 6 ? 1 : s.group + 1;
+        Offer(next, {'B', 0, 0, group}, c + (group == 6 ? 0 : 1));
+      }
+    }
+    if (textOnly) std::erase_if(next, [](const auto& e) { return e.first.mode != 'T'; });
+    costs = std::move(next);
+  }
+  int best = 1 << 30;
+  for (const auto& [s, c] : costs) best = std::min(best, c);
+  return static_cast<std::size_t>(best);
+}
+
+TEST(PlanCompaction, AsFewCodewordsAsAPlainSearch) {
+  const std::string classes[] = {"aq", "BZ", "07", " ", ".,", "@!", "\t\n\r", std::string("\x80\x01", 2)};
+  std::mt19937 random(2024);
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::vector<std::uint8_t> data;
+    const std::size_t length = 1 + random() % 14;
+    const auto allowed = static_cast<unsigned>(1 + random() % 255);
+    while (data.size() < length) {
+      const std::size_t c = random() % 8;
+      if (!(allowed >> c & 1)) continue;
+      for (std::size_t run = 1 + random() % 5; run > 0 && data.size() < length; --run)
+        data.push_back(static_cast<std::uint8_t>(classes[c][random() % classes[c].size()]));
+    }
+    const std::string shown(data.begin(), data.end());
+    std::vector<std::uint16_t> out;
+    EXPECT_EQ(PlanCompaction(data, PlannerModes::kAll, &out), Search(data, false)) << shown;
+    EXPECT_EQ(out.size(), Search(data, false)) << shown;
+    if (std::all_of(data.begin(), data.end(), IsTextByte)) {
+      EXPECT_EQ(PlanCompaction(data, PlannerModes::kTextOnly, nullptr), Search(data, true)) << shown;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pdf417
