@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +36,52 @@ bool AsksForLargeNumbers(const std::string& argument) {
         std::isxdigit(static_cast<unsigned char>(argument[i + 2])) &&
         i + 3 < argument.size() && std::isxdigit(static_cast<unsigned char>(argument[i + 3]))) {
       return true;
+    }
+  }
+  return false;
+}
+
+// Small numbers can still ask for huge pictures: centimetres of module, a tall
+// ratio, a high resolution. Those settings are kept modest so that a run
+// stays in milliseconds; the C API's fuzzer and the tests cover the sizes.
+bool AsksForLargePicture(const std::vector<std::string>& arguments) {
+  auto lower = [](std::string text) {
+    for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return text;
+  };
+  auto tooLarge = [](char option, const std::string& value) {
+    const double number = std::atof(value.c_str());
+    switch (option) {
+      case 'x': return number > 0.3;   // centimetres of module
+      case 'r': return number > 20;    // row height in modules
+      case 'd': return number > 400;   // dots per inch
+      case 'm': return number > 8;     // module width in pixels
+      case 'h': return number > 40;    // row height in pixels
+      case 'q': return number > 20;    // quiet zone in modules
+      default: return false;
+    }
+  };
+  // Long names and the short options that take a value, by the letter of the check.
+  static const std::pair<const char*, char> kLong[] = {{"--x-dimension", 'x'}, {"--ratio", 'r'},
+                                                        {"--dpi", 'd'},         {"--module-width", 'm'},
+                                                        {"--row-height", 'h'},  {"--quiet-zone", 'q'}};
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string a = lower(arguments[i]);
+    const std::string next = i + 1 < arguments.size() ? arguments[i + 1] : "";
+    if (a.starts_with("--")) {
+      for (const auto& [name, check] : kLong) {
+        if (a == name && tooLarge(check, next)) return true;
+        if (a.starts_with(std::string(name) + "=") && tooLarge(check, a.substr(std::strlen(name) + 1))) return true;
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      for (std::size_t j = 1; j < a.size(); ++j) {
+        if (std::strchr("oifbjes", a[j]) != nullptr) break;  // takes the rest as its value
+        if (a[j] == 'x' || a[j] == 'r') {
+          const std::string value = j + 1 < a.size() ? a.substr(j + 1) : next;
+          if (tooLarge(a[j], value)) return true;
+          break;
+        }
+      }
     }
   }
   return false;
@@ -96,6 +144,7 @@ int FuzzTool(const std::uint8_t* data, std::size_t size) {
   }
   std::istringstream input(pieces[0]);
   std::vector<std::string> arguments(pieces.begin() + 1, pieces.end());
+  if (AsksForLargePicture(arguments)) return -1;
   for (std::string& argument : arguments) {
     if (AsksForLargeNumbers(argument)) return -1;
     // Threads by the hundred only slow the fuzzer down; the batch's own
