@@ -132,15 +132,22 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
     latchFrom[s] = -1;
   }
 
+  // The cheapest numeric state that may leave numeric (the first of the
+  // cheapest: sources are taken in order).
+  Cost numericCost = kUnreached;
+  int numericFrom = 0;
+  if constexpr (!kTextOnly) {
+    ForEachBit(row.numericLive, [&](int j) {
+      if (row.numeric[static_cast<std::size_t>(j)] < numericCost) numericCost = row.numeric[static_cast<std::size_t>(j)], numericFrom = j;
+    });
+  }
+
   // Numeric and byte back to text, each but the just latched.
   if constexpr (!kTextOnly) {
-    ForEachBit(row.numericLive & ~std::uint64_t{1}, [&](int j) {
-      const Cost c = row.numeric[static_cast<std::size_t>(j)] + kCodeword;
-      if (c < t[0]) {
-        t[0] = c;
-        latchFrom[0] = static_cast<std::int8_t>(kNumericBase + j);
-      }
-    });
+    if (numericCost + kCodeword < t[0]) {
+      t[0] = numericCost + kCodeword;
+      latchFrom[0] = static_cast<std::int8_t>(kNumericBase + numericFrom);
+    }
     for (int j = 1; j < 7; ++j) {
       const Cost c = row.bytes[static_cast<std::size_t>(j)] + kCodeword;
       if (c < t[0]) {
@@ -172,13 +179,15 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
 
   if constexpr (!kTextOnly) {
     // Leaving text takes a pad value after an odd count of values.
+    Cost textCost = kUnreached;
+    int textFrom = 0;
+    for (int s = 0; s < 2 * kModes; ++s) {
+      const Cost c = t[s] + kCodeword + static_cast<Cost>(OddOf(s));
+      if (c < textCost) textCost = c, textFrom = s;
+    }
     if constexpr (kDigitByte) {
-      Cost best = kUnreached;
-      int from = 0;
-      for (int s = 0; s < 2 * kModes; ++s) {
-        const Cost c = t[s] + kCodeword + static_cast<Cost>(OddOf(s));
-        if (c < best) best = c, from = s;
-      }
+      Cost best = textCost;
+      int from = textFrom;
       for (int j = 1; j < 7; ++j) {
         const Cost c = row.bytes[static_cast<std::size_t>(j)] + kCodeword;
         if (c < best) best = c, from = kByteBase + j;
@@ -189,16 +198,9 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
         if constexpr (kTraced) here->latchFrom[kNumericBase] = static_cast<std::int8_t>(from);
       }
     }
-    Cost best = kUnreached;
-    int from = 0;
-    for (int s = 0; s < 2 * kModes; ++s) {
-      const Cost c = t[s] + kCodeword + static_cast<Cost>(OddOf(s));
-      if (c < best) best = c, from = s;
-    }
-    ForEachBit(row.numericLive & ~std::uint64_t{1}, [&](int j) {
-      const Cost c = row.numeric[static_cast<std::size_t>(j)] + kCodeword;
-      if (c < best) best = c, from = kNumericBase + j;
-    });
+    Cost best = textCost;
+    int from = textFrom;
+    if (numericCost + kCodeword < best) best = numericCost + kCodeword, from = kNumericBase + numericFrom;
     if (best < kUnreached) {
       row.bytes[0] = best;
       if constexpr (kTraced) here->latchFrom[kByteBase] = static_cast<std::int8_t>(from);
@@ -208,15 +210,17 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
     // dearer than the cheapest of their kind (the one just latched included)
     // can never catch up: the rest of a numeric or byte run costs any two of
     // them at most one codeword apart.
-    Cost cheapest = kUnreached;
-    ForEachBit(row.numericLive, [&](int j) { cheapest = std::min(cheapest, row.numeric[static_cast<std::size_t>(j)]); });
-    ForEachBit(row.numericLive, [&](int j) {
-      if (row.numeric[static_cast<std::size_t>(j)] >= cheapest + kCodeword) {
-        row.numeric[static_cast<std::size_t>(j)] = kUnreached;
-        row.numericLive &= ~(std::uint64_t{1} << j);
-      }
-    });
-    cheapest = *std::min_element(row.bytes.begin(), row.bytes.end());
+    if (row.numericLive & ~std::uint64_t{1}) {
+      const Cost cheapest = std::min(numericCost, row.numeric[0]);
+      ForEachBit(row.numericLive, [&](int j) {
+        const Cost c = row.numeric[static_cast<std::size_t>(j)];
+        if (c >= cheapest + kCodeword) {
+          row.numeric[static_cast<std::size_t>(j)] = kUnreached;
+          row.numericLive &= ~(std::uint64_t{1} << j);
+        }
+      });
+    }
+    Cost cheapest = *std::min_element(row.bytes.begin(), row.bytes.end());
     for (Cost& c : row.bytes) c = c >= cheapest + kCodeword ? kUnreached : c;
   }
   if constexpr (kTraced) {
