@@ -72,15 +72,42 @@ constexpr Cost TextCost(int odd, int values) {
   return static_cast<Cost>((odd + values + 1) / 2 - (odd + 1) / 2) * kCodeword + static_cast<Cost>(values);
 }
 
-// What the backward walk needs of one position: per state, the state it came
-// from (at the previous position for a byte, at this one for a latch) and how.
+// What the backward walk needs of one position. A numeric or byte state
+// comes from the one before it in its group, or at the start of a group from
+// the just latched or the full one; only the text states need a whole byte.
 struct Trace {
-  std::array<std::uint8_t, kStates> charFrom;
-  std::array<Kind, kStates> kind;
-  std::array<std::int8_t, kStates> latchFrom;  // -1: reached by a byte, not a latch
+  std::array<std::uint8_t, 2 * kTextSubModes> textFrom;  // the state (bits 0-2) and Kind (3-5) of the byte
+  std::array<std::int8_t, 2 * kTextSubModes> textLatch;  // the state latched from, -1 for none
+  std::int8_t numericLatch;  // the state the just-latched numeric state came from
+  std::int8_t byteLatch;
+  bool numericFromFull;  // numeric state 1 began a group after a full one
+  bool byteFromSixth;
 };
 // Only the entries of states that were reached are ever read: none is
 // cleared beforehand.
+
+// The state before byte i and how the byte was taken, for a state after it
+// (`trace` of position i + 1).
+std::pair<int, Kind> CharFrom(const Trace& trace, int state) {
+  if (IsTextState(state)) {
+    const int how = trace.textFrom[static_cast<std::size_t>(state)];
+    return {how & 7, static_cast<Kind>(how >> 3)};
+  }
+  if (state < kByteBase) {
+    const int j = state - kNumericBase;
+    return {kNumericBase + (j > 1 ? j - 1 : trace.numericFromFull ? kNumericStates - 1 : 0), kDigit};
+  }
+  const int j = state - kByteBase;
+  return {kByteBase + (j > 1 ? j - 1 : trace.byteFromSixth ? 6 : 0), kByteValue};
+}
+
+// The state a latch at position i came from, or -1 (`trace` of position i).
+int LatchFrom(const Trace& trace, int state) {
+  if (IsTextState(state)) return trace.textLatch[static_cast<std::size_t>(state)];
+  if (state == kNumericBase) return trace.numericLatch;
+  if (state == kByteBase) return trace.byteLatch;
+  return -1;
+}
 
 // Bit s: sub-mode s holds the byte; bit 4: the byte is a digit. The classes
 // are all a position's work depends on.
@@ -127,10 +154,10 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
   constexpr int kModes = kTextSubModes;
   Cost t[2 * kModes];
   std::int8_t latchFrom[2 * kModes];
-  for (int s = 0; s < 2 * kModes; ++s) {
-    t[s] = row.text[static_cast<std::size_t>(s)];
-    latchFrom[s] = -1;
-  }
+  Unrolled<2 * kModes>([&]<int kState>() {
+    t[kState] = row.text[kState];
+    latchFrom[kState] = -1;
+  });
 
   // The cheapest numeric state that may leave numeric (the first of the
   // cheapest: sources are taken in order).
@@ -148,18 +175,18 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
       t[0] = numericCost + kCodeword;
       latchFrom[0] = static_cast<std::int8_t>(kNumericBase + numericFrom);
     }
-    for (int j = 1; j < 7; ++j) {
-      const Cost c = row.bytes[static_cast<std::size_t>(j)] + kCodeword;
+    Unrolled<6>([&]<int kJ>() {
+      const Cost c = row.bytes[kJ + 1] + kCodeword;
       if (c < t[0]) {
         t[0] = c;
-        latchFrom[0] = static_cast<std::int8_t>(kByteBase + j);
+        latchFrom[0] = static_cast<std::int8_t>(kByteBase + kJ + 1);
       }
-    }
+    });
   }
   // Each sub-mode to each other by its shortest latch; a state reached only
   // by these latches latches no further.
   bool wasReached[2 * kModes];
-  for (int s = 0; s < 2 * kModes; ++s) wasReached[s] = t[s] < kUnreached;
+  Unrolled<2 * kModes>([&]<int kState>() { wasReached[kState] = t[kState] < kUnreached; });
   Unrolled<2 * kModes>([&]<int kFrom>() {
     constexpr int kMode = SubModeOf(kFrom), kOdd = OddOf(kFrom);
     constexpr unsigned kTargets =
@@ -181,21 +208,21 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
     // Leaving text takes a pad value after an odd count of values.
     Cost textCost = kUnreached;
     int textFrom = 0;
-    for (int s = 0; s < 2 * kModes; ++s) {
-      const Cost c = t[s] + kCodeword + static_cast<Cost>(OddOf(s));
-      if (c < textCost) textCost = c, textFrom = s;
-    }
+    Unrolled<2 * kModes>([&]<int kState>() {
+      const Cost c = t[kState] + kCodeword + static_cast<Cost>(OddOf(kState));
+      if (c < textCost) textCost = c, textFrom = kState;
+    });
     if constexpr (kDigitByte) {
       Cost best = textCost;
       int from = textFrom;
-      for (int j = 1; j < 7; ++j) {
-        const Cost c = row.bytes[static_cast<std::size_t>(j)] + kCodeword;
-        if (c < best) best = c, from = kByteBase + j;
-      }
+      Unrolled<6>([&]<int kJ>() {
+        const Cost c = row.bytes[kJ + 1] + kCodeword;
+        if (c < best) best = c, from = kByteBase + kJ + 1;
+      });
       if (best < kUnreached) {
         row.numeric[0] = best;
         row.numericLive |= 1;
-        if constexpr (kTraced) here->latchFrom[kNumericBase] = static_cast<std::int8_t>(from);
+        if constexpr (kTraced) here->numericLatch = static_cast<std::int8_t>(from);
       }
     }
     Cost best = textCost;
@@ -203,7 +230,7 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
     if (numericCost + kCodeword < best) best = numericCost + kCodeword, from = kNumericBase + numericFrom;
     if (best < kUnreached) {
       row.bytes[0] = best;
-      if constexpr (kTraced) here->latchFrom[kByteBase] = static_cast<std::int8_t>(from);
+      if constexpr (kTraced) here->byteLatch = static_cast<std::int8_t>(from);
     }
 
     // Of the numeric states, and of the byte states, those a whole codeword
@@ -220,20 +247,19 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
         }
       });
     }
-    Cost cheapest = *std::min_element(row.bytes.begin(), row.bytes.end());
-    for (Cost& c : row.bytes) c = c >= cheapest + kCodeword ? kUnreached : c;
+    Cost cheapest = row.bytes[0];
+    Unrolled<6>([&]<int kJ>() { cheapest = std::min(cheapest, row.bytes[kJ + 1]); });
+    Unrolled<7>([&]<int kJ>() { row.bytes[kJ] = row.bytes[kJ] >= cheapest + kCodeword ? kUnreached : row.bytes[kJ]; });
   }
   if constexpr (kTraced) {
-    for (int s = 0; s < 2 * kModes; ++s) {
-      if (latchFrom[s] >= 0) here->latchFrom[static_cast<std::size_t>(s)] = latchFrom[s];
-    }
+    Unrolled<2 * kModes>([&]<int kState>() { here->textLatch[kState] = latchFrom[kState]; });
   }
 
   // The byte itself, in text.
   Cost nt[2 * kModes];
   std::uint8_t charFrom[2 * kModes] = {};
   Kind kind[2 * kModes] = {};
-  for (Cost& c : nt) c = kUnreached;
+  Unrolled<2 * kModes>([&]<int kState>() { nt[kState] = kUnreached; });
   Unrolled<2 * kModes>([&]<int kFrom>() {
     constexpr int kMode = SubModeOf(kFrom), kOdd = OddOf(kFrom);
     const Cost c = t[kFrom];
@@ -251,13 +277,11 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
     // first, and in Punct the pad value is the latch to Alpha.
     if constexpr (!kTextOnly) reach(TextState(kMode == 3 && kOdd ? 0 : kMode, 0), 2 * kCodeword + kOdd, kByteShift);
   });
-  for (int s = 0; s < 2 * kModes; ++s) next.text[static_cast<std::size_t>(s)] = nt[s];
+  Unrolled<2 * kModes>([&]<int kState>() { next.text[kState] = nt[kState]; });
   if constexpr (kTraced) {
-    for (int s = 0; s < 2 * kModes; ++s) {
-      there->charFrom[static_cast<std::size_t>(s)] = charFrom[s];
-      there->kind[static_cast<std::size_t>(s)] = kind[s];
-      there->latchFrom[static_cast<std::size_t>(s)] = -1;
-    }
+    Unrolled<2 * kModes>([&]<int kState>() {
+      there->textFrom[kState] = static_cast<std::uint8_t>(charFrom[kState] | kind[kState] << 3);
+    });
   }
   if constexpr (kTextOnly) return;
 
@@ -272,9 +296,7 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
         next.numeric[static_cast<std::size_t>(to)] = c;
         next.numericLive |= std::uint64_t{1} << to;
         if constexpr (kTraced) {
-          there->charFrom[static_cast<std::size_t>(kNumericBase + to)] = static_cast<std::uint8_t>(kNumericBase + j);
-          there->kind[static_cast<std::size_t>(kNumericBase + to)] = kDigit;
-          there->latchFrom[static_cast<std::size_t>(kNumericBase + to)] = -1;
+          if (to == 1) there->numericFromFull = j != 0;
         }
       }
     });
@@ -286,16 +308,8 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
   const bool fromSixth = b[6] + kCodeword < b[0] + kCodeword;
   next.bytes[0] = kUnreached;
   next.bytes[1] = std::min((fromSixth ? b[6] : b[0]) + kCodeword, kUnreached);
-  for (int j = 1; j < 6; ++j)
-    next.bytes[static_cast<std::size_t>(j + 1)] = std::min(b[static_cast<std::size_t>(j)] + (j == 5 ? 0 : kCodeword), kUnreached);
-  if constexpr (kTraced) {
-    there->charFrom[kByteBase + 1] = static_cast<std::uint8_t>(kByteBase + (fromSixth ? 6 : 0));
-    for (int j = 1; j < 6; ++j) there->charFrom[static_cast<std::size_t>(kByteBase + j + 1)] = static_cast<std::uint8_t>(kByteBase + j);
-    for (int j = 1; j < 7; ++j) {
-      there->kind[static_cast<std::size_t>(kByteBase + j)] = kByteValue;
-      there->latchFrom[static_cast<std::size_t>(kByteBase + j)] = -1;
-    }
-  }
+  Unrolled<5>([&]<int kJ>() { next.bytes[kJ + 2] = std::min(b[kJ + 1] + (kJ + 1 == 5 ? 0 : kCodeword), kUnreached); });
+  if constexpr (kTraced) there->byteFromSixth = fromSixth;
 }
 
 using ProceedFunction = void (*)(Row&, Row&, Trace*, Trace*);
@@ -425,7 +439,6 @@ std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes mode
   // traces[i]: how each state at position i was reached (latchFrom at i,
   // charFrom at i - 1).
   const std::unique_ptr<Trace[]> traces(new Trace[n + 1]);
-  traces[0].latchFrom[TextState(0, 0)] = -1;
   for (std::size_t i = 0; i < n; ++i) {
     ProceedFor<true>(data[i], textOnly)(*row, *next, &traces[i], &traces[i + 1]);
     std::swap(row, next);
@@ -436,13 +449,14 @@ std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes mode
   std::vector<Step> steps(n);
   for (std::size_t i = n; i-- > 0;) {
     Step& step = steps[i];
-    step.kind = traces[i + 1].kind[state];
-    state = traces[i + 1].charFrom[state];
+    const auto [from, kind] = CharFrom(traces[i + 1], state);
+    step.kind = kind;
+    state = from;
     std::array<std::uint8_t, 12> back{};
     std::uint8_t length = 0;
     back[length++] = static_cast<std::uint8_t>(state);
-    while (traces[i].latchFrom[state] >= 0) {
-      state = traces[i].latchFrom[state];
+    for (int latch = LatchFrom(traces[i], state); latch >= 0; latch = LatchFrom(traces[i], state)) {
+      state = latch;
       back[length++] = static_cast<std::uint8_t>(state);
     }
     step.length = length;
