@@ -1,6 +1,6 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 // The encoder's cost: the choice of modes (a shortest path over the data)
-// and the whole EncodeData, at 1,000 and 2,700 characters, beside the
+// and the whole EncodeData, at 100, 1,000 and 2,700 characters, beside the
 // drawing of the same symbol as pixel rows.
 //
 //   pdf417_encoder_bench [benchmark flags]
@@ -83,7 +83,7 @@ void RegisterAll() {
   struct Named { const char* name; Kind kind; };
   const Named kinds[] = {{"digits", kDigits}, {"text", kText}, {"mixed", kMixed}, {"binary", kBinary}};
   for (const Named& k : kinds) {
-    for (const std::size_t length : {std::size_t{1000}, std::size_t{2700}}) {
+    for (const std::size_t length : {std::size_t{100}, std::size_t{1000}, std::size_t{2700}}) {
       const std::string suffix = std::string(k.name) + "/" + std::to_string(length);
       benchmark::RegisterBenchmark(("ChooseModes/" + suffix).c_str(), ChooseModes, k.kind, length)
           ->Unit(benchmark::kMicrosecond);

@@ -89,9 +89,9 @@ std::size_t Search(const std::vector<std::uint8_t>& data, bool textOnly) {
 TEST(PlanCompaction, AsFewCodewordsAsAPlainSearch) {
   const std::string classes[] = {"aq", "BZ", "07", " ", ".,", "@!", "\t\n\r", std::string("\x80\x01", 2)};
   std::mt19937 random(2024);
-  for (int trial = 0; trial < 3000; ++trial) {
+  for (int trial = 0; trial < 20000; ++trial) {
     std::vector<std::uint8_t> data;
-    const std::size_t length = 1 + random() % 14;
+    const std::size_t length = 1 + random() % 18;
     const auto allowed = static_cast<unsigned>(1 + random() % 255);
     while (data.size() < length) {
       const std::size_t c = random() % 8;
