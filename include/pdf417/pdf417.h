@@ -124,10 +124,12 @@ PDF417_API int pdf417_sequence_symbol(const pdf417_sequence* sequence, int index
            the input cannot be read.
    rewind: goes back to the start of the input for a second reading and
            returns 0, or non-zero when it cannot. May be NULL.
-   take:   gets each symbol with its index (0 for the first) and the bytes it
-           carries; both are the library's, valid only during the call (write
-           the symbol or read its details there). Returns 0 to go on, or
-           non-zero to stop: pdf417_sequence_stream then returns that value.
+   take:   gets each symbol with its index (0 for the first), the number of
+           symbols in the sequence (0 when it is not known: without a rewind
+           function) and the bytes the symbol carries; symbol and bytes are
+           the library's, valid only during the call (write the symbol or read
+           its details there). Returns 0 to go on, or non-zero to stop:
+           pdf417_sequence_stream then returns that value.
 
    With a rewind function the input is read twice: a first reading counts the
    symbols and makes the automatic file ID from all of the data (so that the
@@ -148,7 +150,7 @@ PDF417_API int pdf417_sequence_symbol(const pdf417_sequence* sequence, int index
 #define PDF417_STREAM_ID_BYTES 2785
 typedef long (*pdf417_read_fn)(void* context, unsigned char* buffer, size_t size);
 typedef int (*pdf417_rewind_fn)(void* context);
-typedef int (*pdf417_symbol_fn)(void* context, const pdf417_symbol* symbol, int index,
+typedef int (*pdf417_symbol_fn)(void* context, const pdf417_symbol* symbol, int index, int count,
                                 const unsigned char* data, size_t size);
 PDF417_API int pdf417_sequence_stream(const pdf417_options* options, pdf417_read_fn read,
                                       pdf417_rewind_fn rewind, void* read_context,

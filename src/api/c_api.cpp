@@ -556,7 +556,8 @@ int Stream(const Options& o, StreamInput& input, pdf417_rewind_fn rewind, void* 
       return code;
     }
     const auto segment = splitter.LastSegment();
-    if (const int stop = take(takeContext, &made, index, segment.data(), segment.size()); stop != 0) {
+    const int known = rewind != nullptr ? static_cast<int>(count) : 0;
+    if (const int stop = take(takeContext, &made, index, known, segment.data(), segment.size()); stop != 0) {
       // The symbol function's own call into the library may have said why.
       const std::string said = lastError;
       return Fail(stop, "the symbol function stopped the sequence at symbol " + Count(index) + " with " +

@@ -92,15 +92,18 @@ struct Taken {
   std::vector<Bytes> pictures;
   std::vector<pdf417_details> details;
   std::vector<int> indices;
+  std::vector<int> counts;  // as the symbol function was told
   Bytes joined;
   int stopAt = -1;  // return 77 at this index
   bool keepPictures = true;
 };
 
-int TakeSymbol(void* context, const pdf417_symbol* symbol, int index, const unsigned char* data, std::size_t size) {
+int TakeSymbol(void* context, const pdf417_symbol* symbol, int index, int count, const unsigned char* data,
+               std::size_t size) {
   auto& taken = *static_cast<Taken*>(context);
   if (index == taken.stopAt) return 77;
   taken.indices.push_back(index);
+  taken.counts.push_back(count);
   pdf417_details details{};
   if (pdf417_symbol_details(symbol, &details) != PDF417_OK) return 99;
   taken.details.push_back(details);
@@ -170,6 +173,7 @@ TEST(CApiStream, MakesTheSymbolsOfTheSequenceInMemory) {
       EXPECT_EQ(taken.indices[static_cast<std::size_t>(i)], i) << c.name;
       EXPECT_EQ(taken.details[static_cast<std::size_t>(i)].macro_index, i) << c.name;
       EXPECT_EQ(taken.details[static_cast<std::size_t>(i)].macro_count, c.rewind ? count : 0) << c.name;
+      EXPECT_EQ(taken.counts[static_cast<std::size_t>(i)], c.rewind ? count : 0) << c.name;
       pdf417_symbol* symbol = nullptr;
       ASSERT_EQ(pdf417_sequence_symbol(sequence.get(), i, &symbol), PDF417_OK) << c.name;
       const SymbolPtr owned(symbol);
@@ -306,7 +310,7 @@ TEST(CApiStream, ASymbolFunctionThatStopsEndsTheSequenceWithItsCode) {
       << pdf417_last_error();
 
   // A stop with the reason of the symbol function's own failed call.
-  auto failsToWrite = [](void*, const pdf417_symbol* symbol, int, const unsigned char*, std::size_t) {
+  auto failsToWrite = [](void*, const pdf417_symbol* symbol, int, int, const unsigned char*, std::size_t) {
     return pdf417_write_file(symbol, "bmp", "/nonexistent-folder/x.bmp");
   };
   Source again{RandomBytes(3000, 9)};
@@ -371,7 +375,8 @@ struct Checked {
   bool same = true;
 };
 
-int CheckSymbol(void* context, const pdf417_symbol* symbol, int index, const unsigned char* data, std::size_t size) {
+int CheckSymbol(void* context, const pdf417_symbol* symbol, int index, int, const unsigned char* data,
+                std::size_t size) {
   auto& checked = *static_cast<Checked*>(context);
   pdf417_details details{};
   pdf417_symbol_details(symbol, &details);
