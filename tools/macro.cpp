@@ -53,6 +53,7 @@ int TakeSymbol(void* context, const pdf417_symbol* symbol, int index, int count,
                      ", and the output name has no {n} to number them: give a pattern such as 'part-{n}.png'";
     return kStopped;
   }
+  // The bar's fraction is of symbols here: the count stands for the input's size.
   if (settings.progress && !run.bar) run.bar.emplace(run.err, static_cast<std::uint64_t>(count), settings.columns);
 
   const std::string path = settings.pattern.Expand(number, {});

@@ -686,6 +686,29 @@ TEST(ToolMacro, VerifyAndInfoForEachSymbol) {
   EXPECT_TRUE(fs::exists(dir.File("w-" + std::to_string(n) + ".png")));
 }
 
+// A file that cannot be written ends the sequence, and the tool says how far
+// it came; on a terminal a bar shows the symbols done of the count.
+TEST(ToolMacro, AWriteThatFailsStopsTheSequence) {
+  TempDir dir;
+  std::mt19937 random(9);
+  Bytes binary(5000);
+  for (auto& byte : binary) byte = static_cast<std::uint8_t>(random());
+  WriteFileBytes(dir.File("in.bin"), binary);
+  fs::create_directories(dir.File("out/p-3.png"));  // a folder where the third file goes
+  const Outcome run = RunTool(dir, {"--macro", "-i", dir.File("in.bin"), "-o", dir.File("out/p-{n}.png")});
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_NE(run.err.find("symbol 3: cannot write"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("2 symbols of 5 written; the sequence is incomplete"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(dir.File("out/p-2.png")));
+  EXPECT_FALSE(fs::exists(dir.File("out/p-4.png")));
+
+  const Outcome shown = RunShell(dir, "script -qec \"'" + std::string(PDF417_TOOL_PATH) + "' --macro -i in.bin -o " +
+                                          "'bar-{n}.png'\" /dev/null");
+  EXPECT_EQ(shown.status, 0) << shown.out;
+  EXPECT_NE(shown.out.find("% ["), std::string::npos) << shown.out;  // the bar, with its fraction
+  EXPECT_NE(shown.out.find("a sequence of 5 symbols written"), std::string::npos) << shown.out;
+}
+
 // 30 MB of digits from a pipe in a few megabytes: the tool's peak memory is
 // about that of a sequence of one, and the symbols hold every byte. Numeric
 // compaction cuts every symbol but the last at the same length, so the first
