@@ -501,7 +501,7 @@ int Stream(const Options& o, StreamInput& input, pdf417_rewind_fn rewind, void* 
         request, counting, [&input](std::uint8_t* buffer, std::size_t size) { return input.Read(buffer, size); });
     if (input.code() != PDF417_OK) return readFailure(", on the first reading");
     if (counted.result.status != EncodeStatus::kOk) {
-      const long symbols = counted.symbols > kMaxMacroSegments ? -1 : counted.symbols;
+      const long symbols = counted.symbols > kMaxMacroSegments ? -1 : 0;
       const int code = SequenceFailure(o, counted.result, symbols, input.ByteAt(counted.result.badOffset));
       if (symbols < 0) lastError += "; reading stopped after " + Count(static_cast<long long>(input.total())) + " bytes";
       return code;

@@ -388,6 +388,17 @@ int CheckSymbol(void* context, const pdf417_symbol* symbol, int index, int, cons
   return 0;
 }
 
+bool UnderSanitizer() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
 long PeakKilobytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -405,12 +416,13 @@ TEST(CApiStream, MemoryStaysBoundedWhateverTheInput) {
             PDF417_OK)
       << pdf417_last_error();
   const long grown = PeakKilobytes() - before;
-  EXPECT_LT(grown, 16 * 1024) << "kilobytes";
   EXPECT_EQ(input.readings, 1);
   EXPECT_EQ(checked.offset, input.size);
   EXPECT_TRUE(checked.same);
   EXPECT_GT(checked.symbols, 35000);
   EXPECT_EQ(checked.lastCount, checked.symbols);
+  if (UnderSanitizer()) GTEST_SKIP() << "a sanitizer keeps freed memory: the peak grew by " << grown << " KB";
+  EXPECT_LT(grown, 16 * 1024) << "kilobytes";
 }
 
 // More than 99,999 symbols' worth is refused after the first reading has
