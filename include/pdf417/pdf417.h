@@ -119,11 +119,12 @@ PDF417_API int pdf417_sequence_symbol(const pdf417_sequence* sequence, int index
    the input is read one symbol's worth at a time (a few kilobytes) and each
    symbol is handed to `take` as soon as it is made, in order.
 
-   read:   fills up to `size` bytes of `buffer` and returns how many, 0 at the
-           end of the input (it is not called again after that), or -1 when
-           the input cannot be read.
-   rewind: goes back to the start of the input for a second reading and
-           returns 0, or non-zero when it cannot. May be NULL.
+   read:   fills up to `size` bytes of `buffer` (fewer is fine) and returns
+           how many, 0 at the end of the input (not called again in that
+           reading), or -1 when the input cannot be read.
+   rewind: goes back to the start of the input for a second reading, which
+           must give the same bytes, and returns 0, or non-zero when it
+           cannot. May be NULL.
    take:   gets each symbol with its index (0 for the first), the number of
            symbols in the sequence (0 when it is not known: without a rewind
            function) and the bytes the symbol carries; symbol and bytes are
