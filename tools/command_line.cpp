@@ -28,8 +28,6 @@ struct OptionSpec {
 };
 
 // The symbol's options are the C API's own names; the API checks their values.
-// Macro PDF417 (--macro and its fields) will join this table as symbol options
-// once the encoder makes sequences; the batch then numbers the segments.
 constexpr OptionSpec kOptions[] = {
     {'o', "output", Kind::kToolValue, "FILE", "the file to write (- standard output), or pattern"},
     {'i', "input", Kind::kToolValue, "FILE", "read the message from FILE (- standard input)"},
@@ -41,6 +39,10 @@ constexpr OptionSpec kOptions[] = {
     {0, "info", Kind::kToolFlag, "", "print the layout (--info=json for scripts)"},
     {'q', "quiet", Kind::kToolFlag, "", "no warnings, no progress, no summary"},
     {0, "allow-empty", Kind::kToolFlag, "", "draw an empty message instead of refusing it"},
+    {0, "macro", Kind::kSymbolFlag, "", "a sequence of symbols for a long message ({n})"},
+    {0, "macro-file-id", Kind::kSymbolValue, "DIGITS", "the sequence's ID, groups of 3 digits (auto)"},
+    {0, "macro-file-name", Kind::kSymbolValue, "NAME", "a file name carried in every symbol"},
+    {0, "macro-segment-count", Kind::kSymbolValue, "BOOL", "the count in every symbol, true or false (true)"},
     {'e', "ec-level", Kind::kSymbolValue, "0..8|auto", "error correction, 2^(L+1) codewords (auto)"},
     {0, "columns", Kind::kSymbolValue, "1..30|auto", "data columns, widened if need be (auto)"},
     {0, "min-rows", Kind::kSymbolValue, "3..90", "fewest rows (3)"},
@@ -224,6 +226,7 @@ std::string HelpText() {
   std::string text =
       "Usage: pdf417 [OPTION]... [MESSAGE] -o FILE\n"
       "       pdf417 [OPTION]... --batch FILE -o PATTERN\n"
+      "       pdf417 [OPTION]... --macro [MESSAGE] -o PATTERN\n"
       "Draws a PDF417 bar code of MESSAGE (else of --input, else of standard input)\n"
       "as a BMP, PNG, SVG, WMF or EMF picture; every byte is encoded as it stands.\n"
       "By default the picture is the symbol and its quiet zone, whatever its length.\n"
@@ -246,6 +249,8 @@ std::string HelpText() {
       "\n"
       "Keywords are case-insensitive. In a --batch pattern, {n} is the line's number\n"
       "({n:06} zero-padded to 6 digits) and {line} a file-name-safe form of its text.\n"
+      "With --macro, a message too long for one symbol is spread over as many as it\n"
+      "needs (99,999 at most), read as a stream; {n} numbers them from 1.\n"
       "\n"
       "Exit status: 0 written, 1 bad usage, 2 the data cannot be encoded as asked,\n"
       "3 input or output failed, 4 verification failed.\n"
@@ -255,7 +260,8 @@ std::string HelpText() {
       "  pdf417 -e 5 --columns 6 --dpi 600 -x 0.05 -i label.txt -o label.bmp --info\n"
       "  pdf417 --size 600x300 --orientation 90 --frame solid 'Turned' -o turned.svg\n"
       "  printf 'one\\ntwo\\n' | pdf417 --batch - -o 'label-{n:03}.png' --verify\n"
-      "  find . -print0 | pdf417 --batch - --batch-nul -o 'code-{n}.png' -j 4\n";
+      "  find . -print0 | pdf417 --batch - --batch-nul -o 'code-{n}.png' -j 4\n"
+      "  pdf417 --macro -i data.tar --macro-file-name data.tar -o 'part-{n:03}.png'\n";
   return text;
 }
 

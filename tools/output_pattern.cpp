@@ -46,6 +46,13 @@ std::string OutputPattern::Parse(const std::string& pattern) {
   return {};
 }
 
+bool OutputPattern::HasLine() const {
+  for (const Piece& piece : pieces_) {
+    if (piece.kind == Kind::kLine) return true;
+  }
+  return false;
+}
+
 std::string OutputPattern::Expand(std::size_t number, std::span<const std::uint8_t> message) const {
   std::string name;
   for (const Piece& piece : pieces_) {

@@ -20,6 +20,7 @@ class OutputPattern {
   // "" when `pattern` is well formed, else what is wrong.
   std::string Parse(const std::string& pattern);
   bool HasPlaceholder() const { return hasPlaceholder_; }
+  bool HasLine() const;
   // The text before the first placeholder: the folder part that every name shares.
   const std::string& Prefix() const { return prefix_; }
   std::string Expand(std::size_t number, std::span<const std::uint8_t> message) const;

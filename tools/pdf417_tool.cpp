@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 
 #include "batch.h"
 #include "command_line.h"
+#include "macro.h"
 #include "output_pattern.h"
 #include "progress.h"
 #include "read_input.h"
@@ -48,6 +50,12 @@ std::string FormatFromName(const std::string& path) {
     if (extension == format) return extension;
   }
   return {};
+}
+
+// A boolean as the library takes it; any other value it refuses.
+bool IsTrue(const std::string& value) {
+  const std::string word = Lower(value);
+  return word == "true" || word == "yes" || word == "on" || word == "1";
 }
 
 // Whether the stream is the process's own, on a terminal.
@@ -83,6 +91,15 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
   // Everything that can be told from the command line is told before any
   // input is read.
   const bool batch = !line.batch.empty();
+  // The library has the last word on the value; a bad one is refused below.
+  bool macro = false;
+  for (const auto& [name, value] : line.symbolOptions) {
+    if (Lower(name) == "macro") macro = IsTrue(value);
+  }
+  if (macro && batch) {
+    return usage("--macro and --batch do not go together: a batch makes a symbol of each line, --macro a sequence "
+                 "of one message");
+  }
   if (line.messages.size() > 1) {
     std::string hint;
     for (const auto& [name, value] : line.symbolOptions) {
@@ -100,14 +117,18 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     return usage("--verify: this build cannot verify, as it was built without zxing-cpp");
   }
 
-  // Outside a batch the name is taken as it stands, braces and all.
+  // Outside a batch or a sequence the name is taken as it stands, braces and all.
+  const bool numbered = batch || macro;
   std::string patternText;
   for (char ch : line.output) {
     patternText += ch;
-    if (!batch && (ch == '{' || ch == '}')) patternText += ch;
+    if (!numbered && (ch == '{' || ch == '}')) patternText += ch;
   }
   OutputPattern pattern;
   if (const std::string error = pattern.Parse(patternText); !error.empty()) return usage(error);
+  if (macro && pattern.HasLine()) {
+    return usage("{line} names a batch's files by their message; with --macro, -o numbers the symbols with {n}");
+  }
   if (batch && line.output == "-") return usage("--batch writes files: -o needs a pattern such as 'label-{n}.png'");
   if (batch && !pattern.HasPlaceholder()) {
     return usage("with --batch, -o needs {n} or {line} in the name, or each symbol would overwrite the last");
@@ -156,6 +177,34 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
   }
   job.info = line.info;
 
+  if (macro) {
+    MacroSettings settings;
+    settings.job = job;
+    settings.job.numberName = "symbol";
+    settings.pattern = pattern;
+    settings.quiet = line.quiet;
+    settings.progress = !line.quiet && IsTerminal(err, std::cerr, STDERR_FILENO);
+    if (settings.progress) settings.columns = TerminalColumns(STDERR_FILENO);
+    std::istringstream argument;
+    std::ifstream file;
+    std::istream* source = &input;
+    std::string name = "standard input";
+    if (!line.messages.empty()) {
+      argument.str(line.messages[0]);
+      source = &argument;
+      name = "the message";
+    } else if (!line.input.empty() && line.input != "-") {
+      file.open(line.input, std::ios::binary);
+      if (!file) return fail(kExitInputOutput, "cannot read " + line.input + ": " + std::strerror(errno));
+      source = &file;
+      name = line.input;
+    } else if (!line.quiet && IsTerminal(input, std::cin, STDIN_FILENO)) {
+      err << "pdf417: reading the message from the terminal; end it with Ctrl-D\n";
+    }
+    RereadableInput reader(*source, name);
+    return RunMacro(settings, reader, out, err);
+  }
+
   if (batch) {
     BatchSettings settings;
     settings.job = job;
@@ -201,12 +250,13 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     if (read == ReadStatus::kFailed) return fail(kExitInputOutput, "cannot read " + name);
     if (read == ReadStatus::kTooLong) {
       return fail(kExitNotEncodable, name + " holds more than the " + std::to_string(kLargestMessage) +
-                                         " bytes that any symbol can hold");
+                                         " bytes that any symbol can hold; --macro spreads it over a sequence");
     }
   }
   if (message.size() > kLargestMessage) {
     return fail(kExitNotEncodable, "the message of " + std::to_string(message.size()) + " bytes is longer than the " +
-                                       std::to_string(kLargestMessage) + " that any symbol can hold");
+                                       std::to_string(kLargestMessage) +
+                                       " that any symbol can hold; --macro spreads it over a sequence");
   }
 
   const std::string path = pattern.Expand(1, message);

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <istream>
 #include <string>
 #include <vector>
@@ -18,6 +19,37 @@ enum class ReadStatus { kOk, kTooLong, kFailed };
 
 // Reads all of `in`, but never more than kLargestMessage + 1 bytes.
 ReadStatus ReadMessage(std::istream& in, std::vector<std::uint8_t>& message);
+
+// An input read twice, for a Macro PDF417 sequence whose symbols carry their
+// count: a stream that can seek goes back to where it started; any other (a
+// pipe, a terminal) is copied during its first reading into an unnamed
+// temporary file in $TMPDIR (else /tmp), which the second reading reads. The
+// memory stays a few kilobytes whatever the input's size.
+class RereadableInput {
+ public:
+  RereadableInput(std::istream& in, std::string name);
+  ~RereadableInput();
+  RereadableInput(const RereadableInput&) = delete;
+  RereadableInput& operator=(const RereadableInput&) = delete;
+
+  // Up to `size` bytes: how many, 0 at the end, -1 on a failure.
+  long Read(std::uint8_t* buffer, std::size_t size);
+  // Back to the start; false on a failure.
+  bool Rewind();
+  // Why the last call failed, for the user: "cannot read standard input: ...".
+  const std::string& error() const { return error_; }
+
+ private:
+  bool OpenCopy();
+
+  std::istream& in_;
+  std::string name_;
+  std::streampos start_;
+  bool seekable_ = false;
+  std::FILE* copy_ = nullptr;
+  bool fromCopy_ = false;
+  std::string error_;
+};
 
 // One record of a --batch input.
 struct Record {

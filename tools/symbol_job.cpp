@@ -55,6 +55,10 @@ std::string DescribeText(const pdf417_details& d) {
   line("row height", std::to_string(d.row_height) + " px, " + Fixed(Millimetres(d.row_height, d.dpi), 3) + " mm");
   line("image", std::to_string(d.image_width) + " x " + std::to_string(d.image_height) + " px at " +
                     Fixed(d.dpi, 0) + " dpi");
+  if (d.macro_index >= 0) {
+    line("macro segment", "index " + std::to_string(d.macro_index) +
+                              (d.macro_count > 0 ? " of " + std::to_string(d.macro_count) + " symbols" : std::string()));
+  }
   return text;
 }
 
@@ -76,9 +80,9 @@ std::string JsonString(const std::string& text) {
 }
 
 std::string DescribeJson(const pdf417_details& d, const std::vector<std::string>& warnings, const std::string& path,
-                         std::size_t number) {
+                         std::size_t number, const char* numberName) {
   std::string json = "{";
-  if (number > 0) json += "\"line\":" + std::to_string(number) + ",";
+  if (number > 0) json += std::string("\"") + numberName + "\":" + std::to_string(number) + ",";
   json += "\"file\":" + JsonString(path);
   auto field = [&json](const char* name, const std::string& value) { json += std::string(",\"") + name + "\":" + value; };
   field("rows", std::to_string(d.rows));
@@ -94,6 +98,10 @@ std::string DescribeJson(const pdf417_details& d, const std::vector<std::string>
   field("image_width", std::to_string(d.image_width));
   field("image_height", std::to_string(d.image_height));
   field("dpi", Fixed(d.dpi, 2));
+  if (d.macro_index >= 0) {
+    field("macro_index", std::to_string(d.macro_index));
+    field("macro_count", std::to_string(d.macro_count));
+  }
   if (d.x_dimension > 0) {
     field("x_dimension_asked_mm", Fixed(d.x_dimension * 10, 4));
     field("x_dimension_deviation", Fixed(XDeviation(d), 4));
@@ -124,6 +132,7 @@ int StatusOf(int code) {
     case PDF417_OK:
       return kExitWritten;
     case PDF417_ERROR_CANNOT_WRITE:
+    case PDF417_ERROR_CANNOT_READ:
     case PDF417_ERROR_OUT_OF_MEMORY:
       return kExitInputOutput;
     case PDF417_ERROR_UNKNOWN_OPTION:
@@ -162,13 +171,27 @@ JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> mess
       why += "; give a larger --size, or leave it out and the picture fits the symbol";
     } else if (code == PDF417_ERROR_MODULE_TOO_SMALL) {
       why += "; give --module-width and --row-height in pixels, or a larger --x-dimension, --ratio or --dpi";
+    } else if (code == PDF417_ERROR_DATA_TOO_LONG) {
+      // The library names its option; the tool's user knows it as --macro.
+      const std::size_t at = why.find("the macro option");
+      if (at != std::string::npos) why.replace(at, 16, "--macro");
     }
     return fail(StatusOf(code), why);
   }
   const SymbolPtr symbol(made);
+  return WriteJob(settings, symbol.get(), message, path, number);
+}
 
+JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std::span<const std::uint8_t> message,
+                   const std::string& path, std::size_t number) {
+  JobResult result;
+  auto fail = [&result](int status, std::string why) {
+    result.status = status;
+    result.error = std::move(why);
+    return std::move(result);
+  };
   pdf417_details details{};
-  if (const int failed = pdf417_symbol_details(symbol.get(), &details); failed != PDF417_OK) {
+  if (const int failed = pdf417_symbol_details(symbol, &details); failed != PDF417_OK) {
     return fail(StatusOf(failed), Reason(failed));
   }
   // The library lowers an automatic level as far as the data need to fit;
@@ -194,13 +217,13 @@ JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> mess
   if (path == "-") {
     unsigned char* data = nullptr;
     std::size_t size = 0;
-    if (const int failed = pdf417_write_memory(symbol.get(), settings.format.c_str(), &data, &size);
+    if (const int failed = pdf417_write_memory(symbol, settings.format.c_str(), &data, &size);
         failed != PDF417_OK) {
       return fail(StatusOf(failed), Reason(failed));
     }
     result.bytes.assign(data, data + size);
     pdf417_free(data);
-  } else if (const int failed = pdf417_write_file(symbol.get(), settings.format.c_str(), path.c_str());
+  } else if (const int failed = pdf417_write_file(symbol, settings.format.c_str(), path.c_str());
              failed != PDF417_OK) {
     std::string reason = Reason(failed);
     if (failed == PDF417_ERROR_CANNOT_WRITE) {
@@ -210,11 +233,13 @@ JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> mess
   }
 
   if (settings.verify) {
-    const Verification check = VerifySymbol(symbol.get(), message);
+    const Verification check = VerifySymbol(symbol, message, details.macro_index, details.macro_count);
     if (check.status != VerifyStatus::kMatch) return fail(kExitVerifyFailed, "verification failed: " + check.detail);
   }
   if (settings.info == InfoStyle::kText) result.info = DescribeText(details);
-  if (settings.info == InfoStyle::kJson) result.info = DescribeJson(details, result.warnings, path, number);
+  if (settings.info == InfoStyle::kJson) {
+    result.info = DescribeJson(details, result.warnings, path, number, settings.numberName);
+  }
   return result;
 }
 

@@ -30,6 +30,7 @@ struct JobSettings {
   bool allowEmpty = false;
   bool ecLevelAuto = true;  // no level asked for: a lower one may be taken to fit
   InfoStyle info = InfoStyle::kNone;
+  const char* numberName = "line";  // what --info=json calls the number: a batch's line, a sequence's symbol
 };
 
 struct JobResult {
@@ -45,6 +46,11 @@ struct JobResult {
 // number, 0 outside a batch.
 JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> message, const std::string& path,
                  std::size_t number);
+
+// The same for a symbol already made, of `message`: writes it to `path`,
+// verifies it (its place in a Macro PDF417 sequence too) and describes it.
+JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std::span<const std::uint8_t> message,
+                   const std::string& path, std::size_t number);
 
 // Why a file could not be written at `path` (named `shown` in the message):
 // it is a folder, or its folder is missing or not writable; "" when none of

@@ -98,7 +98,8 @@ bool GreyPicture(const pdf417_symbol* symbol, std::vector<std::uint8_t>& grey, i
 
 bool CanVerify() { return true; }
 
-Verification VerifySymbol(const pdf417_symbol* symbol, std::span<const std::uint8_t> message) {
+Verification VerifySymbol(const pdf417_symbol* symbol, std::span<const std::uint8_t> message, int macroIndex,
+                          int macroCount) {
   std::vector<std::uint8_t> grey;
   int paddedWidth = 0, paddedHeight = 0;
   std::string why;
@@ -113,6 +114,13 @@ Verification VerifySymbol(const pdf417_symbol* symbol, std::span<const std::uint
   if (!result.isValid()) return {VerifyStatus::kUnreadable, "no PDF417 symbol could be read from the picture"};
   const auto& bytes = result.bytes();
   const std::span<const std::uint8_t> read(bytes.data(), bytes.size());
+  const bool placed = macroIndex < 0 || (result.sequenceIndex() == macroIndex &&
+                                         (macroCount == 0 || result.sequenceSize() == macroCount));
+  if (!placed) {
+    return {VerifyStatus::kMismatch, "read symbol " + std::to_string(result.sequenceIndex()) + " of a sequence of " +
+                                         std::to_string(result.sequenceSize()) + ", not symbol " +
+                                         std::to_string(macroIndex) + " of " + std::to_string(macroCount)};
+  }
   if (std::equal(read.begin(), read.end(), message.begin(), message.end())) return {VerifyStatus::kMatch, {}};
   return {VerifyStatus::kMismatch, "read " + Quote(read) + " (" + std::to_string(read.size()) +
                                        " bytes), not the message " + Quote(message) + " (" +
@@ -123,7 +131,7 @@ Verification VerifySymbol(const pdf417_symbol* symbol, std::span<const std::uint
 
 bool CanVerify() { return false; }
 
-Verification VerifySymbol(const pdf417_symbol*, std::span<const std::uint8_t>) {
+Verification VerifySymbol(const pdf417_symbol*, std::span<const std::uint8_t>, int, int) {
   return {VerifyStatus::kFailed, "this build of pdf417 cannot verify: it was built without zxing-cpp"};
 }
 

@@ -20,7 +20,10 @@ struct Verification {
 };
 
 // Decodes the symbol's picture, as it lies on a page with white space
-// around it, and compares the bytes read with `message`.
-Verification VerifySymbol(const pdf417_symbol* symbol, std::span<const std::uint8_t> message);
+// around it, and compares the bytes read with `message`; for a symbol of a
+// Macro PDF417 sequence (macroIndex 0 or more) also its index, and its count
+// when not 0.
+Verification VerifySymbol(const pdf417_symbol* symbol, std::span<const std::uint8_t> message, int macroIndex = -1,
+                          int macroCount = 0);
 
 }  // namespace pdf417::tool

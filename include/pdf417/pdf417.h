@@ -35,7 +35,8 @@ enum pdf417_error {
   PDF417_ERROR_OUT_OF_MEMORY = 9,
   PDF417_ERROR_UNKNOWN_FORMAT = 10,  /* not bmp, wmf, emf, png or svg */
   PDF417_ERROR_EMPTY_DATA = 11,      /* no data, and the options do not allow it */
-  PDF417_ERROR_DATA_NOT_ENCODABLE = 12 /* the data has a byte that the chosen compaction cannot carry */
+  PDF417_ERROR_DATA_NOT_ENCODABLE = 12, /* the data has a byte that the chosen compaction cannot carry */
+  PDF417_ERROR_CANNOT_READ = 13      /* pdf417_sequence_stream: the input could not be read (again) */
 };
 
 /* No symbol holds more bytes of data than this (digits, at error-correction
@@ -113,6 +114,48 @@ PDF417_API int pdf417_sequence_new(const pdf417_options* options, const void* da
 PDF417_API void pdf417_sequence_free(pdf417_sequence* sequence);
 PDF417_API int pdf417_sequence_count(const pdf417_sequence* sequence, int* count);
 PDF417_API int pdf417_sequence_symbol(const pdf417_sequence* sequence, int index, pdf417_symbol** symbol);
+
+/* The same sequence from a stream, in bounded memory whatever its length:
+   the input is read one symbol's worth at a time (a few kilobytes) and each
+   symbol is handed to `take` as soon as it is made, in order.
+
+   read:   fills up to `size` bytes of `buffer` (fewer is fine) and returns
+           how many, 0 at the end of the input (not called again in that
+           reading), or -1 when the input cannot be read.
+   rewind: goes back to the start of the input for a second reading, which
+           must give the same bytes, and returns 0, or non-zero when it
+           cannot. May be NULL.
+   take:   gets each symbol with its index (0 for the first), the number of
+           symbols in the sequence (0 when it is not known: without a rewind
+           function) and the bytes the symbol carries; symbol and bytes are
+           the library's, valid only during the call (write the symbol or read
+           its details there). Returns 0 to go on, or non-zero to stop:
+           pdf417_sequence_stream then returns that value.
+
+   With a rewind function the input is read twice: a first reading counts the
+   symbols and makes the automatic file ID from all of the data (so that the
+   symbols are those of pdf417_sequence_new for the same bytes), and an input
+   that the sequence cannot carry (a byte the compaction cannot take, more
+   than 99,999 symbols, no data) is refused before any symbol is made; the
+   second reading makes the symbols. Without one, the input is read once: the
+   automatic file ID comes from its first PDF417_STREAM_ID_BYTES bytes, and
+   the segment count cannot be known before the first symbol, so the options
+   must turn macro-segment-count off (it is on by default), or the call is
+   refused with PDF417_ERROR_INVALID_ARGUMENT before anything is read.
+
+   Returns PDF417_OK once the last symbol is taken. A failure once symbols
+   have been taken (a read error, an input that gives other bytes on its
+   second reading: PDF417_ERROR_CANNOT_READ; a symbol too large for an
+   explicit size) returns its code with pdf417_last_error saying after which
+   symbol; the symbols taken before it are the caller's to discard. */
+#define PDF417_STREAM_ID_BYTES 2785
+typedef long (*pdf417_read_fn)(void* context, unsigned char* buffer, size_t size);
+typedef int (*pdf417_rewind_fn)(void* context);
+typedef int (*pdf417_symbol_fn)(void* context, const pdf417_symbol* symbol, int index, int count,
+                                const unsigned char* data, size_t size);
+PDF417_API int pdf417_sequence_stream(const pdf417_options* options, pdf417_read_fn read,
+                                      pdf417_rewind_fn rewind, void* read_context,
+                                      pdf417_symbol_fn take, void* take_context);
 
 /* Formats: "bmp", "wmf", "emf", "png", "svg" (case-insensitive). NULL or ""
    takes the format from the path's extension; memory needs it named. Memory

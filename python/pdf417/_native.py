@@ -194,6 +194,7 @@ class ErrorCode(enum.IntEnum):
     UNKNOWN_FORMAT = 10
     EMPTY_DATA = 11
     DATA_NOT_ENCODABLE = 12
+    CANNOT_READ = 13
 
 
 class Error(ValueError):

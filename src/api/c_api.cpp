@@ -4,6 +4,8 @@
 // thread's last error.
 #include "pdf417/pdf417.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 
 #include "api/options.h"
 #include "encoder/encode_data.h"
+#include "encoder/macro_control.h"
 #include "encoder/macro_sequence.h"
 #include "output/picture.h"
 #include "platform/platform.h"
@@ -118,14 +121,20 @@ std::string CompactionName(Compaction compaction) {
   }
 }
 
+// FNV-1a, over the data in one piece or in many.
+constexpr std::uint32_t kHashStart = 2166136261u;
+std::uint32_t Hash(std::uint32_t hash, std::span<const std::uint8_t> data) {
+  for (const std::uint8_t b : data) hash = (hash ^ b) * 16777619u;
+  return hash;
+}
+
 // What every symbol of a sequence shares, from the options; without a file
-// ID asked for, one made from the data, so that two files' symbols differ.
-MacroOptions MacroOptionsFor(const Options& o, std::span<const std::uint8_t> data) {
+// ID asked for, six digits made from the hash of the data, so that two files'
+// symbols differ.
+MacroOptions MacroOptionsFor(const Options& o, std::uint32_t hash) {
   MacroOptions macro;
   macro.fileId = o.macroFileId;
   if (macro.fileId.empty()) {
-    std::uint32_t hash = 2166136261u;  // FNV-1a
-    for (const std::uint8_t b : data) hash = (hash ^ b) * 16777619u;
     char id[8];
     std::snprintf(id, sizeof id, "%03u%03u", hash % 900, hash / 900 % 900);
     macro.fileId = id;
@@ -133,6 +142,10 @@ MacroOptions MacroOptionsFor(const Options& o, std::span<const std::uint8_t> dat
   macro.fileName = o.macroFileName;
   macro.segmentCount = o.macroSegmentCount;
   return macro;
+}
+
+MacroOptions MacroOptionsFor(const Options& o, std::span<const std::uint8_t> data) {
+  return MacroOptionsFor(o, Hash(kHashStart, data));
 }
 
 EncodeRequest RequestFor(const Options& o, const Geometry& geometry) {
@@ -145,21 +158,28 @@ EncodeRequest RequestFor(const Options& o, const Geometry& geometry) {
   return request;
 }
 
-// Why a sequence cannot be cut, as a code and a message.
-int SequenceFailure(const Options& o, const MacroSequence& cut, std::span<const std::uint8_t> data) {
-  const EncodeResult& result = cut.status();
+int NotEncodable(const Options& o, std::uint8_t value, std::size_t offset) {
+  char byte[8];
+  std::snprintf(byte, sizeof byte, "0x%02x", value);
+  return Fail(PDF417_ERROR_DATA_NOT_ENCODABLE, std::string("the byte ") + byte + " at offset " +
+                                                   Count(static_cast<long long>(offset)) + " has no place in " +
+                                                   CompactionName(o.compaction) + " compaction");
+}
+
+// Why a sequence cannot be cut, as a code and a message. `symbols` is how
+// many it needs, -1 for more than can be (a count that stopped there);
+// `byte` the one at result.badOffset.
+int SequenceFailure(const Options& o, const EncodeResult& result, long symbols, std::uint8_t byte) {
   switch (result.status) {
-    case EncodeStatus::kNotEncodable: {
-      char byte[8];
-      std::snprintf(byte, sizeof byte, "0x%02x", data[result.badOffset]);
-      return Fail(PDF417_ERROR_DATA_NOT_ENCODABLE, std::string("the byte ") + byte + " at offset " +
-                                                       Count(static_cast<long long>(result.badOffset)) +
-                                                       " has no place in " + CompactionName(o.compaction) +
-                                                       " compaction");
-    }
+    case EncodeStatus::kNotEncodable:
+      return NotEncodable(o, byte, result.badOffset);
     case EncodeStatus::kTooLong:
-      if (cut.Count() > 0) {
-        return Fail(PDF417_ERROR_DATA_TOO_LONG, "the data needs " + Count(cut.Count()) +
+      if (symbols < 0) {
+        return Fail(PDF417_ERROR_DATA_TOO_LONG,
+                    "the data needs more than the 99,999 symbols that a Macro PDF417 sequence has at most");
+      }
+      if (symbols > 0) {
+        return Fail(PDF417_ERROR_DATA_TOO_LONG, "the data needs " + Count(symbols) +
                                                     " symbols, and a Macro PDF417 sequence has 99,999 at most");
       }
       return Fail(PDF417_ERROR_DATA_TOO_LONG,
@@ -178,6 +198,9 @@ std::string MacroAdvice(const Options& o, const Geometry& geometry, std::span<co
   if (count.result.status != EncodeStatus::kOk) return "";
   return "; the macro option spreads it over " + Count(count.symbols) + " symbols";
 }
+
+int Finish(const Options& o, const Geometry& geometry, const EncodeResult& result, const MacroControl* macro,
+           pdf417_symbol& made);
 
 int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol** out,
            const MacroControl* macro = nullptr) {
@@ -210,14 +233,7 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   request.data = bytes;
   request.macro = macro;
   const EncodeResult result = EncodeData(request, symbol->codewords);
-  if (result.status == EncodeStatus::kNotEncodable) {
-    char byte[8];
-    std::snprintf(byte, sizeof byte, "0x%02x", static_cast<const std::uint8_t*>(data)[result.badOffset]);
-    return Fail(PDF417_ERROR_DATA_NOT_ENCODABLE, std::string("the byte ") + byte + " at offset " +
-                                                     Count(static_cast<long long>(result.badOffset)) +
-                                                     " has no place in " + CompactionName(o.compaction) +
-                                                     " compaction");
-  }
+  if (result.status == EncodeStatus::kNotEncodable) return NotEncodable(o, bytes[result.badOffset], result.badOffset);
   if (result.status == EncodeStatus::kTooLong) {
     if (result.dataCodewords <= result.maxDataCodewords || result.maxDataCodewords <= 0) {
       return Fail(PDF417_ERROR_DATA_TOO_LONG,
@@ -234,8 +250,15 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   if (result.status != EncodeStatus::kOk) {
     return Fail(PDF417_ERROR_INVALID_VALUE, "the options ask for a symbol that cannot be made");
   }
+  if (const int code = Finish(o, geometry, result, macro, *symbol)) return code;
+  *out = symbol.release();
+  return PDF417_OK;
+}
 
-  const SymbolCodewords& codewords = symbol->codewords;
+// Lays out the picture of encoded codewords and fills in the details.
+int Finish(const Options& o, const Geometry& geometry, const EncodeResult& result, const MacroControl* macro,
+           pdf417_symbol& made) {
+  const SymbolCodewords& codewords = made.codewords;
   const bool rowsAlongX = o.orientation % 2 == 0;
   const std::int64_t rowLength =
       (17 * std::int64_t{codewords.columnCount} + (o.compact ? 36 : 69)) * geometry.moduleWidth;
@@ -258,8 +281,8 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
                     " pixels, the image " + Count(width) + " x " + Count(height));
   }
 
-  SymbolPicture& picture = symbol->picture;
-  picture.codewords = &symbol->codewords;
+  SymbolPicture& picture = made.picture;
+  picture.codewords = &made.codewords;
   picture.ecLevel = result.ecLevel;
   picture.compact = o.compact;
   picture.imageWidth = static_cast<std::int32_t>(width);
@@ -273,7 +296,7 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   picture.resolution = o.dpi;
   picture.resolutionInBmp = o.dpiSet;
 
-  pdf417_details& d = symbol->details;
+  pdf417_details& d = made.details;
   d.rows = codewords.rowCount;
   d.columns = codewords.columnCount;
   d.data_codewords = result.dataCodewords;
@@ -291,7 +314,6 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   d.columns_asked = o.columns;
   d.macro_index = macro ? macro->segmentIndex : -1;
   d.macro_count = macro ? macro->segmentCount : 0;
-  *out = symbol.release();
   return PDF417_OK;
 }
 
@@ -365,6 +387,191 @@ int NullArgument(const char* name) {
   return Fail(PDF417_ERROR_INVALID_ARGUMENT, std::string(name) + " is NULL");
 }
 
+static_assert(PDF417_STREAM_ID_BYTES == kMacroWindow);
+
+// The caller's input, through its read function. It counts and hashes what
+// passes, keeps the latest bytes for the message about a byte that cannot be
+// encoded, and turns a failed read into a recorded failure and the end of the
+// input, which the caller of the splitter then checks before it hands out
+// what the splitter made.
+class StreamInput {
+ public:
+  StreamInput(pdf417_read_fn read, void* context) : read_(read), context_(context) {}
+
+  std::size_t Read(std::uint8_t* buffer, std::size_t size) {
+    std::size_t given = 0;
+    if (ahead_ < early_.size()) {
+      given = std::min(size, early_.size() - ahead_);
+      std::copy_n(early_.begin() + static_cast<std::ptrdiff_t>(ahead_), given, buffer);
+      ahead_ += given;
+    } else if (!ended_ && code_ == PDF417_OK) {
+      const long got = read_(context_, buffer, size);
+      if (got == -1) {
+        code_ = PDF417_ERROR_CANNOT_READ;
+        why_ = "the read function failed after " + Count(static_cast<long long>(total_)) + " bytes";
+      } else if (got < 0 || static_cast<unsigned long>(got) > size) {
+        code_ = PDF417_ERROR_INVALID_ARGUMENT;
+        why_ = "the read function returned " + Count(got) + " for a buffer of " +
+               Count(static_cast<long long>(size)) + " bytes";
+      } else {
+        given = static_cast<std::size_t>(got);
+        ended_ = given == 0;
+      }
+    }
+    const std::span<const std::uint8_t> bytes(buffer, given);
+    hash_ = Hash(hash_, bytes);
+    for (const std::uint8_t b : bytes) recent_[total_++ % recent_.size()] = b;
+    return given;
+  }
+
+  // Reads the first `size` bytes ahead, to be given again by Read; false on a failure.
+  bool ReadAhead(std::size_t size) {
+    early_.resize(size);
+    std::size_t have = 0;
+    while (have < size && !ended_ && code_ == PDF417_OK) {
+      const long got = read_(context_, early_.data() + have, size - have);
+      if (got == -1) {
+        code_ = PDF417_ERROR_CANNOT_READ;
+        why_ = "the read function failed after " + Count(static_cast<long long>(have)) + " bytes";
+      } else if (got < 0 || static_cast<unsigned long>(got) > size - have) {
+        code_ = PDF417_ERROR_INVALID_ARGUMENT;
+        why_ = "the read function returned " + Count(got) + " for a buffer of " +
+               Count(static_cast<long long>(size - have)) + " bytes";
+      } else {
+        have += static_cast<std::size_t>(got);
+        ended_ = got == 0;
+      }
+    }
+    early_.resize(have);
+    return code_ == PDF417_OK;
+  }
+  std::span<const std::uint8_t> Early() const { return early_; }
+
+  // Back to the start for the second reading.
+  void Restart() {
+    total_ = 0;
+    hash_ = kHashStart;
+    ended_ = false;
+  }
+
+  int code() const { return code_; }
+  const std::string& why() const { return why_; }
+  std::uint64_t total() const { return total_; }
+  std::uint32_t hash() const { return hash_; }
+  // A byte of the last few kilobytes read, by its offset in the input.
+  std::uint8_t ByteAt(std::size_t offset) const { return recent_[offset % recent_.size()]; }
+
+ private:
+  pdf417_read_fn read_;
+  void* context_;
+  std::vector<std::uint8_t> early_;
+  std::size_t ahead_ = 0;
+  bool ended_ = false;
+  int code_ = PDF417_OK;
+  std::string why_;
+  std::uint64_t total_ = 0;
+  std::uint32_t hash_ = kHashStart;
+  // More than the splitter holds: the byte it stopped at is among them.
+  std::array<std::uint8_t, 2 * kMacroWindow> recent_{};
+};
+
+int Stream(const Options& o, StreamInput& input, pdf417_rewind_fn rewind, void* readContext, pdf417_symbol_fn take,
+           void* takeContext) {
+  if (rewind == nullptr && o.macroSegmentCount) {
+    return Fail(PDF417_ERROR_INVALID_ARGUMENT,
+                "the segment count must be known before the first symbol: give a rewind function for a second "
+                "reading of the input, or set macro-segment-count to false");
+  }
+  Geometry geometry;
+  if (const int code = ComputeGeometry(o, geometry)) return code;
+  const EncodeRequest request = RequestFor(o, geometry);
+  auto readFailure = [&input](const std::string& where) { return Fail(input.code(), input.why() + where); };
+  auto empty = [] { return Fail(PDF417_ERROR_EMPTY_DATA, "no data to encode; allow-empty makes a symbol without any"); };
+
+  MacroOptions macro;
+  long count = 0;
+  std::uint64_t firstTotal = 0;
+  std::uint32_t firstHash = 0;
+  if (rewind != nullptr) {
+    // The first reading: the count, the file ID, and every refusal that the
+    // data alone can cause, before any symbol is made. The automatic ID has
+    // six digits whatever the data, so the count needs no real one.
+    const MacroOptions counting = MacroOptionsFor(o, kHashStart);
+    const MacroCount counted = CountMacroSymbols(
+        request, counting, [&input](std::uint8_t* buffer, std::size_t size) { return input.Read(buffer, size); });
+    if (input.code() != PDF417_OK) return readFailure(", on the first reading");
+    if (counted.result.status != EncodeStatus::kOk) {
+      const long symbols = counted.symbols > kMaxMacroSegments ? -1 : 0;
+      const int code = SequenceFailure(o, counted.result, symbols, input.ByteAt(counted.result.badOffset));
+      if (symbols < 0) lastError += "; reading stopped after " + Count(static_cast<long long>(input.total())) + " bytes";
+      return code;
+    }
+    if (input.total() == 0 && !o.allowEmpty) return empty();
+    count = counted.symbols;
+    firstTotal = input.total();
+    firstHash = input.hash();
+    macro = MacroOptionsFor(o, firstHash);
+    if (rewind(readContext) != 0) {
+      return Fail(PDF417_ERROR_CANNOT_READ, "the rewind function failed after the first reading of " +
+                                                Count(static_cast<long long>(firstTotal)) + " bytes");
+    }
+    input.Restart();
+  } else {
+    // One reading: the ID from the bytes that the first symbol is cut from.
+    if (!input.ReadAhead(kMacroWindow)) return readFailure("");
+    if (input.Early().empty() && !o.allowEmpty) return empty();
+    macro = MacroOptionsFor(o, input.Early());
+  }
+
+  auto changed = [&](const std::string& what) {
+    return Fail(PDF417_ERROR_CANNOT_READ, "the input gave other bytes on its second reading (" + what +
+                                              "); the symbols taken are not of one input");
+  };
+  MacroSplitter splitter(request, macro,
+                         [&input](std::uint8_t* buffer, std::size_t size) { return input.Read(buffer, size); }, count);
+  while (!splitter.Done()) {
+    const int index = splitter.NextIndex();
+    const std::string where = index == 0 ? std::string(" before the first symbol")
+                                         : " after " + Count(index) + (index == 1 ? " symbol" : " symbols");
+    if (index == kMaxMacroSegments) {
+      return Fail(PDF417_ERROR_DATA_TOO_LONG,
+                  "the data needs more than the 99,999 symbols that a Macro PDF417 sequence has at most; "
+                  "reading stopped after " + Count(static_cast<long long>(input.total())) + " bytes" + where);
+    }
+    pdf417_symbol made;
+    const EncodeResult result = splitter.Next(made.codewords);
+    if (input.code() != PDF417_OK) return readFailure(where);
+    if (result.status == EncodeStatus::kInvalidMacro && count > 0) {
+      return changed(Count(count) + " symbols counted, the stream was cut otherwise" + where);
+    }
+    if (result.status != EncodeStatus::kOk) {
+      const int code = SequenceFailure(o, result, 0, input.ByteAt(result.badOffset));
+      lastError += where;
+      return code;
+    }
+    const MacroControl control{index, macro.fileId, macro.segmentCount ? static_cast<int>(count) : 0, macro.fileName,
+                               splitter.Done()};
+    if (const int code = Finish(o, geometry, result, &control, made)) {
+      lastError += where;
+      return code;
+    }
+    const auto segment = splitter.LastSegment();
+    const int known = rewind != nullptr ? static_cast<int>(count) : 0;
+    if (const int stop = take(takeContext, &made, index, known, segment.data(), segment.size()); stop != 0) {
+      // The symbol function's own call into the library may have said why.
+      const std::string said = lastError;
+      return Fail(stop, "the symbol function stopped the sequence at symbol " + Count(index) + " with " +
+                            std::to_string(stop) + (said.empty() ? std::string() : ": " + said));
+    }
+    Clear();
+  }
+  if (rewind != nullptr && (input.total() != firstTotal || input.hash() != firstHash)) {
+    return changed(Count(static_cast<long long>(firstTotal)) + " bytes, then " +
+                   Count(static_cast<long long>(input.total())));
+  }
+  return PDF417_OK;
+}
+
 }  // namespace
 
 extern "C" {
@@ -429,7 +636,11 @@ int pdf417_sequence_new(const pdf417_options* options, const void* data, size_t 
     made->options = o;
     if (size > 0) made->data.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
     made->cut = std::make_unique<MacroSequence>(RequestFor(o, geometry), MacroOptionsFor(o, made->data), made->data);
-    if (made->cut->status().status != EncodeStatus::kOk) return SequenceFailure(o, *made->cut, made->data);
+    const EncodeResult& status = made->cut->status();
+    if (status.status != EncodeStatus::kOk) {
+      const std::uint8_t byte = status.badOffset < size ? made->data[status.badOffset] : 0;
+      return SequenceFailure(o, status, made->cut->Count(), byte);
+    }
     *sequence = made.release();
     return PDF417_OK;
   });
@@ -458,6 +669,17 @@ int pdf417_sequence_symbol(const pdf417_sequence* sequence, int index, pdf417_sy
     const MacroControl control = sequence->cut->Control(index);
     const auto segment = sequence->cut->Segment(index);
     return Encode(sequence->options, segment.data(), segment.size(), symbol, &control);
+  });
+}
+
+int pdf417_sequence_stream(const pdf417_options* options, pdf417_read_fn read, pdf417_rewind_fn rewind,
+                           void* read_context, pdf417_symbol_fn take, void* take_context) {
+  return Guarded([&]() -> int {
+    if (options == nullptr) return NullArgument("options");
+    if (read == nullptr) return NullArgument("read");
+    if (take == nullptr) return NullArgument("take");
+    StreamInput input(read, read_context);
+    return Stream(options->options, input, rewind, read_context, take, take_context);
   });
 }
 
@@ -550,6 +772,7 @@ const char* pdf417_error_text(int code) {
     case PDF417_ERROR_UNKNOWN_FORMAT: return "unknown format";
     case PDF417_ERROR_EMPTY_DATA: return "no data";
     case PDF417_ERROR_DATA_NOT_ENCODABLE: return "the data cannot be encoded with the chosen compaction";
+    case PDF417_ERROR_CANNOT_READ: return "cannot read the data";
     default: return "unknown error";
   }
 }

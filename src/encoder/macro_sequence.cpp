@@ -160,12 +160,12 @@ MacroCount CountMacroSymbols(const EncodeRequest& settings, const MacroOptions& 
       count.result = cut.result;
       return count;
     }
-    ++count.symbols;
+    // One past the most is enough to refuse: an endless stream ends here.
+    if (++count.symbols > kMaxMacroSegments) return TooMany(count.symbols);
     start = cut.length;
     offset += cut.length;
     if (cut.last) break;
   }
-  if (count.symbols > kMaxMacroSegments) return TooMany(count.symbols);
   return count;
 }
 

@@ -49,7 +49,8 @@ struct MacroCount {
   // kOk; kInvalidRequest or kInvalidMacro; kNotEncodable (badOffset from the
   // start of the input) for a byte that the compaction cannot carry; kTooLong
   // when a single byte does not fit one symbol (the result says why), or when
-  // the sequence needs more than 99,999 symbols (symbols says how many).
+  // the sequence needs more than 99,999 symbols (symbols is then 100,000: the
+  // count stops there, so that an endless stream ends).
   EncodeResult result;
   long symbols = 0;
 };

@@ -255,7 +255,8 @@ TEST(CApi, EachCodeHasItsLine) {
       {PDF417_ERROR_UNKNOWN_FORMAT, "unknown format"},
       {PDF417_ERROR_EMPTY_DATA, "no data"},
       {PDF417_ERROR_DATA_NOT_ENCODABLE, "the data cannot be encoded with the chosen compaction"},
-      {13, "unknown error"},
+      {PDF417_ERROR_CANNOT_READ, "cannot read the data"},
+      {14, "unknown error"},
       {-1, "unknown error"},
   };
   for (auto [code, text] : texts) EXPECT_STREQ(pdf417_error_text(code), text) << code;

@@ -45,7 +45,7 @@ const char* const kCApi[] = {
     "pdf417_encode",        "pdf417_symbol_free",    "pdf417_symbol_info",  "pdf417_symbol_details",
     "pdf417_write_file",    "pdf417_write_memory",   "pdf417_write_pixels", "pdf417_free",
     "pdf417_error_text",    "pdf417_last_error",     "pdf417_sequence_new", "pdf417_sequence_free",
-    "pdf417_sequence_count", "pdf417_sequence_symbol",
+    "pdf417_sequence_count", "pdf417_sequence_symbol", "pdf417_sequence_stream",
 };
 
 TEST(Exports, TheTenAndTheCApiOnly) {

@@ -3,6 +3,7 @@
 
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>
+#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +28,20 @@ std::optional<GreyImage> ReadOneBitBmp(const std::vector<std::uint8_t>& file) {
     for (int x = 0; x < width; ++x) {
       image.pixels[static_cast<std::size_t>(y) * width + x] = (row[x / 8] >> (7 - x % 8) & 1) ? 255 : 0;
     }
+  }
+  return image;
+}
+
+std::optional<GreyImage> ReadPng(const std::vector<std::uint8_t>& file) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&png, file.data(), file.size()) == 0) return std::nullopt;
+  png.format = PNG_FORMAT_GRAY;
+  GreyImage image{static_cast<int>(png.width), static_cast<int>(png.height),
+                  std::vector<std::uint8_t>(PNG_IMAGE_SIZE(png))};
+  if (png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr) == 0) {
+    png_image_free(&png);
+    return std::nullopt;
   }
   return image;
 }

@@ -19,6 +19,10 @@ struct GreyImage {
 // entry 0 black and 1 white); empty on a malformed file.
 std::optional<GreyImage> ReadOneBitBmp(const std::vector<std::uint8_t>& file);
 
+// Reads a PNG file as grey levels, whatever its colour type (through
+// libpng); empty on a malformed file.
+std::optional<GreyImage> ReadPng(const std::vector<std::uint8_t>& file);
+
 // Decodes the PDF417 symbol in the picture with zxing-cpp, an independent
 // reader, after adding a white quiet zone; the message's bytes, or nothing.
 std::optional<std::vector<std::uint8_t>> DecodePdf417(const GreyImage& image);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -456,9 +457,302 @@ TEST(Tool, HelpFitsEightyColumnsAndListsEveryOption) {
        {"--output", "--input", "--format", "--batch", "--batch-nul", "--jobs", "--verify", "--info", "--quiet",
         "--allow-empty", "--ec-level", "--columns", "--min-rows", "--compact", "--compaction", "--orientation",
         "--frame", "--bar-color", "--background-color", "--size", "--quiet-zone", "--x-dimension", "--dpi",
-        "--module-width", "--row-height", "--ratio", "Examples", "Exit status"}) {
+        "--module-width", "--row-height", "--ratio", "--macro", "--macro-file-id", "--macro-file-name",
+        "--macro-segment-count", "Examples", "Exit status"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
+}
+
+
+// --macro: a Macro PDF417 sequence, one file a symbol.
+
+bool UnderSanitizer() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+  return true;
+#endif
+#endif
+  return false;
+}
+
+std::optional<pdf417::testing::DecodedSymbol> DecodeSymbolFile(const std::string& path) {
+  const Bytes file = ReadFileBytes(path);
+  const auto image = path.ends_with(".png") ? pdf417::testing::ReadPng(file) : pdf417::testing::ReadOneBitBmp(file);
+  if (!image) return std::nullopt;
+  return pdf417::testing::DecodePdf417Symbol(*image);
+}
+
+// The files of a sequence, numbered from 1 as `name(n)` gives them: each read
+// by zxing-cpp with its place, count and file ID, and the pieces joined; an
+// error in words when a file is missing, cannot be read or is out of place.
+struct ReadBack {
+  Bytes joined;
+  int symbols = 0;
+  std::string fileId;
+  std::string error;
+};
+
+template <typename Name>
+ReadBack ReadSequence(Name name) {
+  ReadBack back;
+  for (int n = 1; fs::exists(name(n)); ++n) {
+    const auto decoded = DecodeSymbolFile(name(n));
+    if (!decoded) return back.error = name(n) + " cannot be read", back;
+    if (n == 1) back.fileId = decoded->sequenceId;
+    if (decoded->sequenceIndex != n - 1 || decoded->sequenceId != back.fileId) {
+      back.error = name(n) + " is symbol " + std::to_string(decoded->sequenceIndex) + " of " + decoded->sequenceId;
+      return back;
+    }
+    back.joined.insert(back.joined.end(), decoded->bytes.begin(), decoded->bytes.end());
+    back.symbols = n;
+    if (decoded->sequenceSize != -1 && decoded->sequenceSize != 0) {
+      // Every symbol carries the count unless told not to.
+      if (decoded->sequenceSize < n) return back.error = name(n) + " counts too few symbols", back;
+    }
+  }
+  for (int n = 1; n <= back.symbols; ++n) {
+    const auto decoded = DecodeSymbolFile(name(n));
+    if (decoded && decoded->sequenceSize > 0 && decoded->sequenceSize != back.symbols) {
+      back.error = name(n) + " counts " + std::to_string(decoded->sequenceSize) + " symbols, not " +
+                   std::to_string(back.symbols);
+    }
+  }
+  return back;
+}
+
+// A binary file of 100 KB from every source: the symbols that zxing-cpp reads
+// back carry their index, the count and one file ID, and join into the file.
+TEST(ToolMacro, ASequenceReadsBackIntoTheFile) {
+  TempDir dir;
+  std::mt19937 random(100);
+  Bytes file(100 * 1024);
+  for (auto& byte : file) byte = static_cast<std::uint8_t>(random());
+  WriteFileBytes(dir.File("big.bin"), file);
+  struct Case {
+    const char* name;
+    std::string command;
+    std::string prefix;  // the files are prefix-N.png, or prefix-000N.png when padded
+    bool padded;
+    std::string fileId;  // "" for the automatic one
+  };
+  const Case cases[] = {
+      {"--input FILE", "pdf417 --macro -i big.bin -o 'part-{n}.png'", "part", false, ""},
+      {"standard input from a file", "pdf417 --macro -o 'file-{n:04}.png' < big.bin", "file", true, ""},
+      {"standard input from a pipe", "cat big.bin | pdf417 --macro -i - -o 'pipe-{n}.png' --macro-file-id 017200",
+       "pipe", false, "017200"},
+  };
+  std::string automaticId;
+  for (const Case& c : cases) {
+    const Outcome run = RunShell(dir, c.command);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    const ReadBack back = ReadSequence([&](int n) {
+      std::string number = std::to_string(n);
+      if (c.padded) number.insert(0, 4 - std::min<std::size_t>(4, number.size()), '0');
+      return dir.File(c.prefix + "-" + number + ".png");
+    });
+    EXPECT_EQ(back.error, "") << c.name;
+    EXPECT_GT(back.symbols, 80) << c.name;
+    EXPECT_TRUE(back.joined == file) << c.name << ": " << back.joined.size() << " bytes joined";
+    EXPECT_NE(run.err.find("a sequence of " + std::to_string(back.symbols) + " symbols written"), std::string::npos)
+        << c.name << ": " << run.err;
+    if (c.fileId.empty()) {
+      // Made from the data: the same for the same file, whatever the source.
+      if (automaticId.empty()) automaticId = back.fileId;
+      EXPECT_EQ(back.fileId, automaticId) << c.name;
+      EXPECT_EQ(back.fileId.size(), 6u) << c.name;
+    } else {
+      EXPECT_EQ(back.fileId, c.fileId) << c.name;
+    }
+  }
+}
+
+// A message that fits one symbol is a sequence of one, with or without {n}.
+TEST(ToolMacro, AShortMessageIsASequenceOfOne) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string file;
+  };
+  const Case cases[] = {
+      {"a name without {n}", {"--macro", "Invoice 2024-118", "-o", dir.File("single.png")}, dir.File("single.png")},
+      {"a pattern", {"--macro", "Invoice 2024-118", "-o", dir.File("one-{n}.bmp")}, dir.File("one-1.bmp")},
+      {"standard output", {"--macro", "Invoice 2024-118", "-o", "-", "--format", "bmp"}, dir.File("stdout.txt")},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunTool(dir, c.args);
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    const auto decoded = DecodeSymbolFile(c.file);
+    ASSERT_TRUE(decoded) << c.name;
+    EXPECT_EQ(decoded->bytes, ToBytes("Invoice 2024-118")) << c.name;
+    EXPECT_EQ(decoded->sequenceIndex, 0) << c.name;
+    EXPECT_EQ(decoded->sequenceSize, 1) << c.name;
+  }
+  EXPECT_FALSE(fs::exists(dir.File("one-2.bmp")));
+}
+
+// Each refusal: its status, its words, and no file of the sequence written.
+TEST(ToolMacro, RefusalsComeBeforeAnyFile) {
+  TempDir dir;
+  std::mt19937 random(7);
+  Bytes binary(20000);
+  for (auto& byte : binary) byte = static_cast<std::uint8_t>(random());
+  WriteFileBytes(dir.File("in.bin"), binary);
+  std::string digits(6000, '5');
+  digits[4000] = 'x';
+  WriteFileBytes(dir.File("digits.txt"), ToBytes(digits));
+  WriteFileBytes(dir.File("empty.txt"), {});
+  struct Case {
+    const char* name;
+    std::string command;
+    int status;
+    std::vector<std::string> says;
+  };
+  const Case cases[] = {
+      {"no {n} for many symbols", "pdf417 --macro -i in.bin -o out.png", 1,
+       {"a sequence of 2", "symbols", "no {n}", "'part-{n}.png'"}},
+      {"no {n}, and no count in the symbols", "pdf417 --macro -i in.bin -o out.png --macro-segment-count false", 1,
+       {"symbols", "no {n}"}},
+      {"standard output for many symbols", "pdf417 --macro -i in.bin -o - --format png", 1, {"no {n}"}},
+      {"{line}", "pdf417 --macro -i in.bin -o 'out-{line}.png'", 1, {"{line}", "{n}"}},
+      {"with --batch", "pdf417 --macro --batch in.bin -o 'out-{n}.png'", 1, {"--macro and --batch"}},
+      {"a bad file ID", "pdf417 --macro -i in.bin -o 'out-{n}.png' --macro-file-id 12", 1, {"--macro-file-id"}},
+      {"a bad count value", "pdf417 --macro -i in.bin -o 'out-{n}.png' --macro-segment-count maybe", 1,
+       {"--macro-segment-count"}},
+      {"a byte that numeric cannot carry", "pdf417 --macro -i digits.txt -o 'out-{n}.png' --compaction numeric", 2,
+       {"the byte 0x78 at offset 4,000", "numeric"}},
+      {"empty", "pdf417 --macro -i empty.txt -o 'out-{n}.png'", 2, {"empty", "--allow-empty"}},
+      {"the folder missing", "pdf417 --macro -i in.bin -o 'missing/out-{n}.png'", 3, {"does not exist"}},
+      {"the input missing", "pdf417 --macro -i none.bin -o 'out-{n}.png'", 3, {"cannot read none.bin"}},
+      // ec-level 8 leaves about 500 bytes a symbol: 100,000 of them are 50 MB.
+      {"more than a sequence holds", "head -c 60M /dev/zero | pdf417 --macro -e 8 --compaction byte -o 'out-{n}.bmp'",
+       2, {"more than the 99,999 symbols"}},
+      {"too long without --macro", "head -c 1500 in.bin | pdf417 -o out.png", 2, {"--macro spreads it over 2 symbols"}},
+      {"past any symbol without --macro", "pdf417 -i in.bin -o out.png", 2, {"2710", "--macro"}},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunShell(dir, c.command);
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+    for (const std::string& words : c.says) {
+      EXPECT_NE(run.err.find(words), std::string::npos) << c.name << ": '" << words << "' not in: " << run.err;
+    }
+    EXPECT_EQ(run.err.find("written"), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_FALSE(fs::exists(dir.File("out.png"))) << c.name;
+    EXPECT_FALSE(fs::exists(dir.File("out-1.png"))) << c.name;
+    EXPECT_FALSE(fs::exists(dir.File("out-1.bmp"))) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+  }
+}
+
+// --verify and --info speak of every symbol, by its number.
+TEST(ToolMacro, VerifyAndInfoForEachSymbol) {
+  TempDir dir;
+  std::mt19937 random(8);
+  Bytes binary(6000);
+  for (auto& byte : binary) byte = static_cast<std::uint8_t>(random());
+  WriteFileBytes(dir.File("in.bin"), binary);
+  const Outcome run = RunTool(dir, {"--macro", "-i", dir.File("in.bin"), "-o", dir.File("s-{n}.png"), "--verify",
+                                    "--info=json", "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::istringstream lines(run.out);
+  int n = 0;
+  for (std::string json; std::getline(lines, json);) {
+    ++n;
+    EXPECT_EQ(JsonInt(json, "symbol"), n) << json;
+    EXPECT_EQ(JsonInt(json, "macro_index"), n - 1) << json;
+    EXPECT_EQ(JsonField(json, "file"), "\"" + dir.File("s-" + std::to_string(n) + ".png") + "\"") << json;
+  }
+  EXPECT_GE(n, 6);
+  EXPECT_NE(run.out.find("\"macro_count\":" + std::to_string(n)), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(dir.File("s-" + std::to_string(n + 1) + ".png")));
+
+  const Outcome text = RunTool(dir, {"--macro", "-i", dir.File("in.bin"), "-o", dir.File("t-{n}.bmp"), "--info"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("symbol 1 of " + std::to_string(n) + ":\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("index " + std::to_string(n - 1) + " of " + std::to_string(n) + " symbols"),
+            std::string::npos)
+      << text.out;
+
+  // White bars on white: every file is written, every symbol said to fail.
+  const Outcome bad = RunTool(dir, {"--macro", "-i", dir.File("in.bin"), "-o", dir.File("w-{n}.png"), "--verify",
+                                    "--bar-color", "#FFFFFF"});
+  EXPECT_EQ(bad.status, 4) << bad.err;
+  EXPECT_NE(bad.err.find("symbol " + std::to_string(n) + ": verification failed"), std::string::npos) << bad.err;
+  EXPECT_NE(bad.err.find(std::to_string(n) + " failed verification (the first: symbol 1)"), std::string::npos)
+      << bad.err;
+  EXPECT_TRUE(fs::exists(dir.File("w-" + std::to_string(n) + ".png")));
+}
+
+// A file that cannot be written ends the sequence, and the tool says how far
+// it came; on a terminal a bar shows the symbols done of the count.
+TEST(ToolMacro, AWriteThatFailsStopsTheSequence) {
+  TempDir dir;
+  std::mt19937 random(9);
+  Bytes binary(5000);
+  for (auto& byte : binary) byte = static_cast<std::uint8_t>(random());
+  WriteFileBytes(dir.File("in.bin"), binary);
+  fs::create_directories(dir.File("out/p-3.png"));  // a folder where the third file goes
+  const Outcome run = RunTool(dir, {"--macro", "-i", dir.File("in.bin"), "-o", dir.File("out/p-{n}.png")});
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_NE(run.err.find("symbol 3: cannot write"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("2 symbols of 5 written; the sequence is incomplete"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(dir.File("out/p-2.png")));
+  EXPECT_FALSE(fs::exists(dir.File("out/p-4.png")));
+
+  const Outcome shown = RunShell(dir, "script -qec \"'" + std::string(PDF417_TOOL_PATH) + "' --macro -i in.bin -o " +
+                                          "'bar-{n}.png'\" /dev/null");
+  EXPECT_EQ(shown.status, 0) << shown.out;
+  EXPECT_NE(shown.out.find("% ["), std::string::npos) << shown.out;  // the bar, with its fraction
+  EXPECT_NE(shown.out.find("a sequence of 5 symbols written"), std::string::npos) << shown.out;
+}
+
+// 30 MB of digits from a pipe in a few megabytes: the tool's peak memory is
+// about that of a sequence of one, and the symbols hold every byte. Numeric
+// compaction cuts every symbol but the last at the same length, so the first
+// and the last tell the whole length.
+TEST(ToolMacro, ALargeStreamInBoundedMemory) {
+  TempDir dir;
+  fs::create_directory(dir.File("big"));
+  const std::string tool = "/usr/bin/time -f %M -o rss.txt '" + std::string(PDF417_TOOL_PATH) + "'";
+  auto peak = [&](const std::string& command) {
+    const Outcome run = RunShell(dir, command);
+    EXPECT_EQ(run.status, 0) << command << ": " << run.err;
+    return std::stol("0" + Text(dir.File("rss.txt")));
+  };
+  const long small = peak(tool + " --macro -q --compaction numeric 0123456789 -o 'small-{n}.bmp'");
+  constexpr std::uint64_t kSize = 30u << 20;
+  const long large = peak("yes 0123456789 | tr -d '\\n' | head -c " + std::to_string(kSize) + " | " + tool +
+                          " --macro -q --compaction numeric -o 'big/{n}.bmp'");
+  int count = 0;
+  while (fs::exists(dir.File("big/" + std::to_string(count + 1) + ".bmp"))) ++count;
+  ASSERT_GT(count, 10000);
+  auto read = [&](int n) {
+    const auto decoded = DecodeSymbolFile(dir.File("big/" + std::to_string(n) + ".bmp"));
+    EXPECT_TRUE(decoded) << n;
+    if (!decoded) return Bytes();
+    EXPECT_EQ(decoded->sequenceIndex, n - 1);
+    EXPECT_EQ(decoded->sequenceSize, count);
+    return decoded->bytes;
+  };
+  const Bytes first = read(1), middle = read(count / 2), last = read(count);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ((count - 1) * first.size() + last.size(), kSize);
+  EXPECT_EQ(middle.size(), first.size());
+  // Symbol n starts at (n - 1) times the length, in the digits' cycle.
+  auto inCycle = [](const Bytes& bytes, std::uint64_t offset) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (bytes[i] != '0' + (offset + i) % 10) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(inCycle(middle, (count / 2 - 1) * first.size()));
+  EXPECT_TRUE(inCycle(last, (count - 1) * first.size()));
+  if (UnderSanitizer()) GTEST_SKIP() << "a sanitizer keeps freed memory: the peaks are " << small << " and " << large;
+  EXPECT_GT(small, 0);
+  EXPECT_LT(large, small + 8 * 1024) << "kilobytes, against " << small << " for one symbol";
 }
 
 }  // namespace
