@@ -10,17 +10,13 @@
 
 #include "pdf417/pdf417.h"
 #include "support/decode.h"
+#include "support/c_api_handles.h"
 
 namespace {
 
-struct Deleter {
-  void operator()(pdf417_options* o) const { pdf417_options_free(o); }
-  void operator()(pdf417_symbol* s) const { pdf417_symbol_free(s); }
-  void operator()(pdf417_sequence* s) const { pdf417_sequence_free(s); }
-};
-using OptionsPtr = std::unique_ptr<pdf417_options, Deleter>;
-using SymbolPtr = std::unique_ptr<pdf417_symbol, Deleter>;
-using SequencePtr = std::unique_ptr<pdf417_sequence, Deleter>;
+using pdf417::testing::OptionsPtr;
+using pdf417::testing::SequencePtr;
+using pdf417::testing::SymbolPtr;
 
 OptionsPtr Options(std::initializer_list<std::pair<const char*, const char*>> settings) {
   OptionsPtr options(pdf417_options_new());

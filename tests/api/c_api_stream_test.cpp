@@ -12,21 +12,18 @@
 #include <utility>
 #include <vector>
 
+#include "support/sanitizer.h"
 #include "pdf417/pdf417.h"
 #include "support/decode.h"
+#include "support/c_api_handles.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Deleter {
-  void operator()(pdf417_options* o) const { pdf417_options_free(o); }
-  void operator()(pdf417_symbol* s) const { pdf417_symbol_free(s); }
-  void operator()(pdf417_sequence* s) const { pdf417_sequence_free(s); }
-};
-using OptionsPtr = std::unique_ptr<pdf417_options, Deleter>;
-using SymbolPtr = std::unique_ptr<pdf417_symbol, Deleter>;
-using SequencePtr = std::unique_ptr<pdf417_sequence, Deleter>;
+using pdf417::testing::OptionsPtr;
+using pdf417::testing::SequencePtr;
+using pdf417::testing::SymbolPtr;
 
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
@@ -388,16 +385,7 @@ int CheckSymbol(void* context, const pdf417_symbol* symbol, int index, int, cons
   return 0;
 }
 
-bool UnderSanitizer() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
+using pdf417::testing::UnderSanitizer;
 
 long PeakKilobytes() {
   rusage usage{};

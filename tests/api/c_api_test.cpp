@@ -2,6 +2,7 @@
 // The C API's contract, through the shared library: what each option does to
 // the symbol, each error code and its words, nulls, and failures that change
 // nothing.
+#include "support/sanitizer.h"
 #include "pdf417/pdf417.h"
 
 #include <gtest/gtest.h>
@@ -262,16 +263,7 @@ TEST(CApi, EachCodeHasItsLine) {
   for (auto [code, text] : texts) EXPECT_STREQ(pdf417_error_text(code), text) << code;
 }
 
-bool UnderSanitizer() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
+using pdf417::testing::UnderSanitizer;
 
 // Memory that runs out is a code, not a crash: a child process with a small
 // address space asks for the largest picture.

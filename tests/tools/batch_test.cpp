@@ -18,8 +18,7 @@
 #include "progress.h"
 #include "read_input.h"
 #include "support/decode.h"
-
-extern char** environ;
+#include "support/tool_process.h"
 
 namespace {
 
@@ -29,45 +28,14 @@ using pdf417::testing::TempDir;
 using pdf417::testing::WriteFileBytes;
 using Bytes = std::vector<std::uint8_t>;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Text(const std::string& path) {
-  const auto bytes = ReadFileBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
+using pdf417::testing::Outcome;
+std::string Text(const std::string& path) { return pdf417::testing::TextOfFile(path); }
 
 Outcome RunTool(const TempDir& dir, std::vector<std::string> args, const std::string& input = "/dev/null") {
-  args.insert(args.begin(), PDF417_TOOL_PATH);
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const std::string outPath = dir.File("stdout.txt"), errPath = dir.File("stderr.txt");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  Outcome outcome;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  outcome.out = Text(outPath);
-  outcome.err = Text(errPath);
-  return outcome;
+  return pdf417::testing::RunToolProcess(dir, std::move(args), input);
 }
 
-std::optional<Bytes> Decode(const std::string& path) {
-  const auto image = pdf417::testing::ReadOneBitBmp(ReadFileBytes(path));
-  if (!image) return std::nullopt;
-  return pdf417::testing::DecodePdf417(*image);
-}
+std::optional<Bytes> Decode(const std::string& path) { return pdf417::testing::DecodeBmpFile(path); }
 
 Bytes ToBytes(const std::string& text) { return {text.begin(), text.end()}; }
 

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "support/sanitizer.h"
 #include "support/decode.h"
-
-extern char** environ;
+#include "support/tool_process.h"
 
 namespace {
 
@@ -32,39 +32,11 @@ using pdf417::testing::TempDir;
 using pdf417::testing::WriteFileBytes;
 using Bytes = std::vector<std::uint8_t>;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
+using pdf417::testing::Outcome;
+std::string Text(const std::string& path) { return pdf417::testing::TextOfFile(path); }
 
-std::string Text(const std::string& path) {
-  const auto bytes = ReadFileBytes(path);
-  return {bytes.begin(), bytes.end()};
-}
-
-// Runs the tool with `args`, standard input from `input` (or /dev/null).
 Outcome RunTool(const TempDir& dir, std::vector<std::string> args, const std::string& input = "/dev/null") {
-  args.insert(args.begin(), PDF417_TOOL_PATH);
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const std::string outPath = dir.File("stdout.txt"), errPath = dir.File("stderr.txt");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  Outcome outcome;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  outcome.out = Text(outPath);
-  outcome.err = Text(errPath);
-  return outcome;
+  return pdf417::testing::RunToolProcess(dir, std::move(args), input);
 }
 
 // Runs a bash command line in `dir`, where "pdf417" is the tool.
@@ -466,16 +438,7 @@ TEST(Tool, HelpFitsEightyColumnsAndListsEveryOption) {
 
 // --macro: a Macro PDF417 sequence, one file a symbol.
 
-bool UnderSanitizer() {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-  return true;
-#endif
-#endif
-  return false;
-}
+using pdf417::testing::UnderSanitizer;
 
 std::optional<pdf417::testing::DecodedSymbol> DecodeSymbolFile(const std::string& path) {
   const Bytes file = ReadFileBytes(path);
