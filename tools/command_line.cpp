@@ -19,7 +19,7 @@ enum class Kind {
   kToolFlag,
 };
 
-struct OptionSpec {
+struct OptionEntry {
   char shortName;  // 0 for none
   std::string_view name;
   Kind kind;
@@ -28,7 +28,7 @@ struct OptionSpec {
 };
 
 // The symbol's options are the C API's own names; the API checks their values.
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {'o', "output", Kind::kToolValue, "FILE", "the file to write (- standard output), or pattern"},
     {'i', "input", Kind::kToolValue, "FILE", "read the message from FILE (- standard input)"},
     {'f', "format", Kind::kToolValue, "FMT", "bmp, png, svg, wmf or emf (default: the name's)"},
@@ -69,17 +69,17 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-const OptionSpec* FindLong(std::string_view name) {
+const OptionEntry* FindLong(std::string_view name) {
   const std::string lower = Lower(name);
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.name == lower) return &spec;
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.name == lower) return &entry;
   }
   return nullptr;
 }
 
-const OptionSpec* FindShort(char name) {
-  for (const OptionSpec& spec : kOptions) {
-    if (spec.shortName != 0 && spec.shortName == name) return &spec;
+const OptionEntry* FindShort(char name) {
+  for (const OptionEntry& entry : kOptions) {
+    if (entry.shortName != 0 && entry.shortName == name) return &entry;
   }
   return nullptr;
 }
@@ -106,18 +106,18 @@ std::string Shown(std::string_view text) {
 }
 
 // One option with its value (empty and `hasValue` false for a bare flag).
-std::string Apply(const OptionSpec& spec, bool hasValue, const std::string& value, CommandLine& line) {
-  const std::string name = "--" + std::string(spec.name);
-  if (spec.kind == Kind::kSymbolValue) {
-    line.symbolOptions.emplace_back(spec.name, value);
+std::string Apply(const OptionEntry& entry, bool hasValue, const std::string& value, CommandLine& line) {
+  const std::string name = "--" + std::string(entry.name);
+  if (entry.kind == Kind::kSymbolValue) {
+    line.symbolOptions.emplace_back(entry.name, value);
     return {};
   }
-  if (spec.kind == Kind::kSymbolFlag) {
-    line.symbolOptions.emplace_back(spec.name, hasValue ? value : "true");
+  if (entry.kind == Kind::kSymbolFlag) {
+    line.symbolOptions.emplace_back(entry.name, hasValue ? value : "true");
     return {};
   }
-  if (spec.kind == Kind::kToolFlag) {
-    if (spec.name == "info") {
+  if (entry.kind == Kind::kToolFlag) {
+    if (entry.name == "info") {
       const std::string style = Lower(value);
       if (!hasValue || style == "text") {
         line.info = InfoStyle::kText;
@@ -129,25 +129,25 @@ std::string Apply(const OptionSpec& spec, bool hasValue, const std::string& valu
       return {};
     }
     if (hasValue) return name + " takes no value";
-    if (spec.name == "batch-nul") line.batchNul = true;
-    if (spec.name == "verify") line.verify = true;
-    if (spec.name == "quiet") line.quiet = true;
-    if (spec.name == "allow-empty") line.allowEmpty = true;
-    if (spec.name == "help") line.help = true;
-    if (spec.name == "version") line.version = true;
+    if (entry.name == "batch-nul") line.batchNul = true;
+    if (entry.name == "verify") line.verify = true;
+    if (entry.name == "quiet") line.quiet = true;
+    if (entry.name == "allow-empty") line.allowEmpty = true;
+    if (entry.name == "help") line.help = true;
+    if (entry.name == "version") line.version = true;
     return {};
   }
-  if (spec.name == "output") line.output = value;
-  if (spec.name == "input") line.input = value;
-  if (spec.name == "batch") line.batch = value;
-  if (spec.name == "format") {
+  if (entry.name == "output") line.output = value;
+  if (entry.name == "input") line.input = value;
+  if (entry.name == "batch") line.batch = value;
+  if (entry.name == "format") {
     line.format = Lower(value);
     constexpr std::string_view kFormats[] = {"bmp", "png", "svg", "wmf", "emf"};
     if (std::find(std::begin(kFormats), std::end(kFormats), line.format) == std::end(kFormats)) {
       return "--format: " + Shown(value) + " is not bmp, png, svg, wmf or emf";
     }
   }
-  if (spec.name == "jobs") {
+  if (entry.name == "jobs") {
     int jobs = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
     constexpr int kMostJobs = 1024;
@@ -156,7 +156,7 @@ std::string Apply(const OptionSpec& spec, bool hasValue, const std::string& valu
     }
     line.jobs = jobs;
   }
-  if (value.empty() && spec.name != "format" && spec.name != "jobs") return name + " needs a name, not ''";
+  if (value.empty() && entry.name != "format" && entry.name != "jobs") return name + " needs a name, not ''";
   return {};
 }
 
@@ -177,24 +177,24 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& line) {
     if (argument.starts_with("--")) {
       const std::size_t equals = argument.find('=');
       const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-      const OptionSpec* spec = FindLong(name);
+      const OptionEntry* entry = FindLong(name);
       // A name the tool does not list is still offered to the C API, which
       // says whether it knows it: options it gains reach the tool unchanged.
-      const OptionSpec unlisted{0, name, Kind::kSymbolValue, "", ""};
-      if (spec == nullptr) {
+      const OptionEntry unlisted{0, name, Kind::kSymbolValue, "", ""};
+      if (entry == nullptr) {
         if (!IsLibraryOption(name)) return "unknown option --" + name;
-        spec = &unlisted;
+        entry = &unlisted;
       }
       const bool hasValue = equals != std::string::npos;
       std::string value = hasValue ? argument.substr(equals + 1) : std::string();
-      if (TakesValue(spec->kind) && !hasValue) {
+      if (TakesValue(entry->kind) && !hasValue) {
         if (i + 1 >= argc) {
-          return "--" + std::string(spec->name) + " needs a value" +
-                 (spec->value.empty() ? std::string() : " (" + std::string(spec->value) + ")");
+          return "--" + std::string(entry->name) + " needs a value" +
+                 (entry->value.empty() ? std::string() : " (" + std::string(entry->value) + ")");
         }
         value = argv[++i];
       }
-      if (std::string error = Apply(*spec, hasValue || TakesValue(spec->kind), value, line); !error.empty()) {
+      if (std::string error = Apply(*entry, hasValue || TakesValue(entry->kind), value, line); !error.empty()) {
         return error;
       }
       continue;
@@ -202,20 +202,20 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& line) {
     // Short options: flags may be grouped (-cq); a value follows its letter
     // directly (-ox.png) or as the next argument.
     for (std::size_t at = 1; at < argument.size(); ++at) {
-      const OptionSpec* spec = FindShort(argument[at]);
-      if (spec == nullptr) return "unknown option " + Shown(std::string("-") + argument[at]);
-      if (!TakesValue(spec->kind)) {
-        if (std::string error = Apply(*spec, false, "", line); !error.empty()) return error;
+      const OptionEntry* entry = FindShort(argument[at]);
+      if (entry == nullptr) return "unknown option " + Shown(std::string("-") + argument[at]);
+      if (!TakesValue(entry->kind)) {
+        if (std::string error = Apply(*entry, false, "", line); !error.empty()) return error;
         continue;
       }
       std::string value = argument.substr(at + 1);
       if (value.empty()) {
         if (i + 1 >= argc) {
-          return "-" + std::string(1, spec->shortName) + " needs a value (" + std::string(spec->value) + ")";
+          return "-" + std::string(1, entry->shortName) + " needs a value (" + std::string(entry->value) + ")";
         }
         value = argv[++i];
       }
-      if (std::string error = Apply(*spec, true, value, line); !error.empty()) return error;
+      if (std::string error = Apply(*entry, true, value, line); !error.empty()) return error;
       break;
     }
   }
@@ -232,18 +232,18 @@ std::string HelpText() {
       "By default the picture is the symbol and its quiet zone, whatever its length.\n"
       "\n"
       "Options:\n";
-  for (const OptionSpec& spec : kOptions) {
+  for (const OptionEntry& entry : kOptions) {
     std::string left = "  ";
-    left += spec.shortName != 0 ? std::string("-") + spec.shortName + ", " : std::string("    ");
-    left += "--" + std::string(spec.name);
-    if (!spec.value.empty()) left += " " + std::string(spec.value);
+    left += entry.shortName != 0 ? std::string("-") + entry.shortName + ", " : std::string("    ");
+    left += "--" + std::string(entry.name);
+    if (!entry.value.empty()) left += " " + std::string(entry.value);
     constexpr std::size_t kColumn = 30;
     if (left.size() + 1 > kColumn) {
       text += left + "\n" + std::string(kColumn, ' ');
     } else {
       text += left + std::string(kColumn - left.size(), ' ');
     }
-    text += std::string(spec.help) + "\n";
+    text += std::string(entry.help) + "\n";
   }
   text +=
       "\n"
