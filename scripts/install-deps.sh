@@ -3,7 +3,7 @@
 set -euo pipefail
 
 # --build-only: just what the library, the tool and the Python package need.
-build_only=(cmake g++ make pkg-config libxcb1-dev libpng-dev python3)
+build_only=(cmake g++ make pkg-config libxcb1-dev libpng-dev libdeflate-dev python3)
 packages=(
   cmake g++ make pkg-config git libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev
@@ -12,7 +12,8 @@ packages=(
   libzint-dev zint time
   python3 python3-pytest python3-zxing-cpp python3-pil python3-numpy python3-setuptools python3-pip python3-wheel
   clang libclang-rt-14-dev valgrind
-  g++-mingw-w64-i686 wine wine32:i386
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine32:i386 wine64
+  libdeflate-dev python3-venv python3-dask python3-distributed python3-pandas nodejs
 )
 
 if [ "${1:-}" = "--build-only" ]; then packages=("${build_only[@]}"); fi
