@@ -12,8 +12,16 @@
 
 #include <stddef.h>
 
+/* On Windows the functions are exported by pdf417.dll, whose build defines
+   PDF417_BUILDING_DLL, and imported by hosts; they use the C calling
+   convention (__cdecl, the compilers' default) on 32- and 64-bit Windows
+   alike, as do the callback types below. */
 #if defined(_WIN32)
-#define PDF417_API
+#if defined(PDF417_BUILDING_DLL)
+#define PDF417_API __declspec(dllexport)
+#else
+#define PDF417_API __declspec(dllimport)
+#endif
 #else
 #define PDF417_API __attribute__((visibility("default")))
 #endif

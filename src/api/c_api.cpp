@@ -420,7 +420,7 @@ class StreamInput {
     }
     const std::span<const std::uint8_t> bytes(buffer, given);
     hash_ = Hash(hash_, bytes);
-    for (const std::uint8_t b : bytes) recent_[total_++ % recent_.size()] = b;
+    for (const std::uint8_t b : bytes) recent_[static_cast<std::size_t>(total_++ % recent_.size())] = b;
     return given;
   }
 

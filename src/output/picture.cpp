@@ -129,7 +129,7 @@ bool RenderPicture(const SymbolPicture& picture, PictureFormat format, std::vect
         made = Bmp(picture, laid, out);
         break;
       case PictureFormat::kWmf:
-        made = Recorded(picture, laid, platform::CreateMetafileTarget(w, h, picture.resolution),
+        made = Recorded(picture, laid, platform::CreateMetafileRecording(w, h, picture.resolution),
                         PlaceableHeader(w, h, picture.resolution), out);
         break;
       case PictureFormat::kEmf:

@@ -1,60 +1,44 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-// Through libpng: as fast as libspng on our pictures and the same bytes, and
-// on every system already.
+// The PNG's chunks written here, over the deflate seam: IHDR, PLTE, pHYs, one
+// IDAT and IEND. Every row is filtered "None", which for bars of one bit a
+// pixel compresses as well as any filter does.
 #include "output/png_file.h"
 
-#include <png.h>
-
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <new>
+
+#include "output/deflate.h"
 
 namespace pdf417 {
 namespace {
 
-struct Sink {
-  std::vector<std::uint8_t>* out;
-};
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-void Write(png_structp png, png_bytep data, png_size_t size) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  bool grown = true;
-  try {
-    sink->out->insert(sink->out->end(), data, data + size);
-  } catch (const std::bad_alloc&) {
-    grown = false;
-  }
-  // png_error leaves by longjmp, which must not cross the handler above.
-  if (!grown) png_error(png, "out of memory");
+void PutBigU32(std::uint8_t* at, std::uint32_t value) {
+  at[0] = static_cast<std::uint8_t>(value >> 24);
+  at[1] = static_cast<std::uint8_t>(value >> 16);
+  at[2] = static_cast<std::uint8_t>(value >> 8);
+  at[3] = static_cast<std::uint8_t>(value);
 }
 
-void Flush(png_structp) {}
-
-// Quiet: a failure is reported by the result.
-void Warn(png_structp, png_const_charp) {}
-[[noreturn]] void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-
-png_color PngColor(std::uint32_t color) {
-  return {static_cast<png_byte>(color & 0xFF), static_cast<png_byte>(color >> 8 & 0xFF),
-          static_cast<png_byte>(color >> 16 & 0xFF)};
+// Appends the chunk's length, type, data and CRC; `data` may lie in `out`
+// already, right after room left for the length and type.
+void CloseChunk(std::vector<std::uint8_t>& out, std::size_t start, const char (&type)[5]) {
+  const std::size_t length = out.size() - start - 8;
+  PutBigU32(out.data() + start, static_cast<std::uint32_t>(length));
+  std::memcpy(out.data() + start + 4, type, 4);
+  const std::uint32_t crc = Crc32(0, {out.data() + start + 4, length + 4});
+  std::uint8_t tail[4];
+  PutBigU32(tail, crc);
+  out.insert(out.end(), tail, tail + 4);
 }
 
-// Everything libpng touches between setjmp and longjmp is plain data set up
-// before, so that a jump skips no destructor.
-bool Encode(png_structp png, png_infop info, std::int32_t width, std::int32_t height,
-            const std::uint8_t* rows, std::size_t rowBytes, const png_color* palette,
-            png_uint_32 pixelsPerMetre) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, 2);
-  png_set_pHYs(png, info, pixelsPerMetre, pixelsPerMetre, PNG_RESOLUTION_METER);
-  png_write_info(png, info);
-  for (std::int32_t y = 0; y < height; ++y) {
-    png_write_row(png, rows + static_cast<std::size_t>(y) * rowBytes);
-  }
-  png_write_end(png, info);
-  return true;
+std::size_t OpenChunk(std::vector<std::uint8_t>& out) {
+  const std::size_t start = out.size();
+  out.resize(start + 8);
+  return start;
 }
 
 }  // namespace
@@ -63,25 +47,61 @@ bool EncodePng(std::int32_t width, std::int32_t height, std::span<const std::uin
                std::size_t rowBytes, const std::array<std::uint32_t, 2>& palette, std::int32_t dpi,
                std::vector<std::uint8_t>& out) {
   out.clear();
-  if (width <= 0 || height <= 0 || rowBytes < (static_cast<std::size_t>(width) + 7) / 8 ||
-      rows.size() < rowBytes * static_cast<std::size_t>(height)) {
+  const std::size_t packed = width > 0 ? (static_cast<std::size_t>(width) + 7) / 8 : 0;
+  if (width <= 0 || height <= 0 || rowBytes < packed ||
+      rows.size() / rowBytes < static_cast<std::size_t>(height) ||
+      static_cast<std::uint64_t>(packed + 1) * static_cast<std::uint64_t>(height) >
+          std::numeric_limits<std::uint32_t>::max()) {
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Warn);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
+  try {
+    // The filter byte (0, None) before each row.
+    std::vector<std::uint8_t> filtered((packed + 1) * static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+      std::memcpy(&filtered[y * (packed + 1) + 1], rows.data() + y * rowBytes, packed);
+    }
+    out.assign(std::begin(kSignature), std::end(kSignature));
+
+    std::size_t chunk = OpenChunk(out);
+    std::uint8_t header[13] = {};
+    PutBigU32(header, static_cast<std::uint32_t>(width));
+    PutBigU32(header + 4, static_cast<std::uint32_t>(height));
+    header[8] = 1;  // bit depth
+    header[9] = 3;  // colour type: palette
+    out.insert(out.end(), header, header + sizeof header);
+    CloseChunk(out, chunk, "IHDR");
+
+    chunk = OpenChunk(out);
+    for (std::uint32_t color : palette) {  // 0x00BBGGRR to red, green, blue
+      const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(color), static_cast<std::uint8_t>(color >> 8),
+                                   static_cast<std::uint8_t>(color >> 16)};
+      out.insert(out.end(), rgb, rgb + 3);
+    }
+    CloseChunk(out, chunk, "PLTE");
+
+    chunk = OpenChunk(out);
+    std::uint8_t physical[9] = {};
+    const auto perMetre = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
+    PutBigU32(physical, perMetre);
+    PutBigU32(physical + 4, perMetre);
+    physical[8] = 1;  // the unit is the metre
+    out.insert(out.end(), physical, physical + sizeof physical);
+    CloseChunk(out, chunk, "pHYs");
+
+    chunk = OpenChunk(out);
+    if (!ZlibCompress(filtered, out) || out.size() - chunk - 8 > 0x7FFFFFFFu) {
+      out.clear();
+      return false;
+    }
+    CloseChunk(out, chunk, "IDAT");
+
+    chunk = OpenChunk(out);
+    CloseChunk(out, chunk, "IEND");
+  } catch (const std::bad_alloc&) {
+    out.clear();
     return false;
   }
-  Sink sink{&out};
-  png_set_write_fn(png, &sink, Write, Flush);
-  const png_color colors[2] = {PngColor(palette[0]), PngColor(palette[1])};
-  const auto pixelsPerMetre = static_cast<png_uint_32>(std::lround(dpi / 0.0254));
-  const bool done = Encode(png, info, width, height, rows.data(), rowBytes, colors, pixelsPerMetre);
-  png_destroy_write_struct(&png, &info);
-  if (!done) out.clear();
-  return done;
+  return true;
 }
 
 }  // namespace pdf417

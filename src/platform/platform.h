@@ -67,6 +67,12 @@ class MetafileTarget {
 std::unique_ptr<MetafileTarget> CreateMetafileTarget(std::int32_t width, std::int32_t height,
                                                      std::int32_t resolution);
 
+// The C API's Windows metafile, the same bytes on every system: this
+// library's own recorder, which the Windows build has beside GDI's (whose
+// recording the exports keep).
+std::unique_ptr<MetafileTarget> CreateMetafileRecording(std::int32_t width, std::int32_t height,
+                                                        std::int32_t resolution);
+
 // An enhanced metafile being recorded at the screen's resolution; MM_TEXT,
 // the window extent and the window origin are its first records.
 class EnhancedMetafileTarget {
@@ -83,7 +89,7 @@ std::unique_ptr<EnhancedMetafileTarget> CreateEnhancedMetafileTarget(std::int32_
                                                                      std::int32_t height);
 
 // The enhanced metafile's bytes instead of the clipboard, recorded at
-// `resolution`: the native build only.
+// `resolution`; on Windows GDI records it with the screen as reference device.
 std::unique_ptr<MetafileTarget> CreateEnhancedMetafileRecording(std::int32_t width, std::int32_t height,
                                                                 std::int32_t resolution);
 

@@ -13,4 +13,9 @@ std::unique_ptr<MetafileTarget> CreateMetafileTarget(std::int32_t width, std::in
   return std::make_unique<native::RecordingTarget<native::WmfRecorder>>(width, height, resolution);
 }
 
+std::unique_ptr<MetafileTarget> CreateMetafileRecording(std::int32_t width, std::int32_t height,
+                                                        std::int32_t resolution) {
+  return CreateMetafileTarget(width, height, resolution);
+}
+
 }  // namespace pdf417::platform

@@ -1,7 +1,9 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-// The enhanced metafile for the clipboard: recorded with the screen as the
-// reference device, handed over only once the picture is complete.
+// The enhanced metafile for the clipboard, and for the C API's files and
+// memory: recorded with the screen as the reference device, handed over only
+// once the picture is complete.
 #include <memory>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/win32/gdi_surface.h"
@@ -49,6 +51,43 @@ class GdiEnhancedMetafileTarget final : public platform::EnhancedMetafileTarget 
   GdiSurface surface_;  // resolution from the DC: the screen's, as its reference device
 };
 
+// The same recording kept as bytes; the surface reports the picture's own
+// resolution, which the reference device need not share.
+class GdiEnhancedMetafileRecording final : public platform::MetafileTarget {
+ public:
+  GdiEnhancedMetafileRecording(HDC dc, std::int32_t width, std::int32_t height, std::int32_t resolution)
+      : dc_(dc), surface_(dc, resolution, true) {
+    SetMapMode(dc_, MM_TEXT);
+    SetWindowExtEx(dc_, width, height, nullptr);
+    SetWindowOrgEx(dc_, 0, 0, nullptr);
+  }
+
+  ~GdiEnhancedMetafileRecording() override {
+    if (dc_ != nullptr) {
+      if (HENHMETAFILE metafile = CloseEnhMetaFile(dc_)) DeleteEnhMetaFile(metafile);
+    }
+  }
+
+  Surface& surface() override { return surface_; }
+
+  platform::Bytes Finish() override {
+    if (dc_ == nullptr) return bytes_;
+    HENHMETAFILE metafile = CloseEnhMetaFile(dc_);
+    dc_ = nullptr;
+    if (metafile == nullptr) return bytes_;
+    const UINT size = GetEnhMetaFileBits(metafile, 0, nullptr);
+    bytes_.resize(size);
+    if (size == 0 || GetEnhMetaFileBits(metafile, size, bytes_.data()) != size) bytes_.clear();
+    DeleteEnhMetaFile(metafile);
+    return bytes_;
+  }
+
+ private:
+  HDC dc_;
+  GdiSurface surface_;
+  std::vector<std::uint8_t> bytes_;
+};
+
 }  // namespace
 }  // namespace pdf417::win32
 
@@ -59,6 +98,14 @@ std::unique_ptr<EnhancedMetafileTarget> CreateEnhancedMetafileTarget(std::int32_
   HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);  // in memory, screen reference
   if (dc == nullptr) return nullptr;
   return std::make_unique<win32::GdiEnhancedMetafileTarget>(dc, width, height);
+}
+
+std::unique_ptr<MetafileTarget> CreateEnhancedMetafileRecording(std::int32_t width, std::int32_t height,
+                                                                std::int32_t resolution) {
+  HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  if (dc == nullptr) return nullptr;
+  if (resolution <= 0) resolution = ScreenResolution();
+  return std::make_unique<win32::GdiEnhancedMetafileRecording>(dc, width, height, resolution);
 }
 
 }  // namespace pdf417::platform

@@ -1,8 +1,12 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-// The Windows metafile: GDI records the render; its bytes go behind the placeable header.
+// The Windows metafile: GDI records the exports' render; its bytes go behind
+// the placeable header. The C API's is recorded by the library itself, so
+// that it has the native build's bytes.
 #include <memory>
 #include <vector>
 
+#include "platform/native/recording_target.h"
+#include "platform/native/wmf_recorder.h"
 #include "platform/platform.h"
 #include "platform/win32/gdi_surface.h"
 #include "platform/win32/windows_api.h"
@@ -56,6 +60,11 @@ std::unique_ptr<MetafileTarget> CreateMetafileTarget(std::int32_t width, std::in
   // The DC's own LOGPIXELSX is 0; the render must see the screen's.
   if (resolution <= 0) resolution = ScreenResolution();
   return std::make_unique<win32::GdiMetafileTarget>(dc, width, height, resolution);
+}
+
+std::unique_ptr<MetafileTarget> CreateMetafileRecording(std::int32_t width, std::int32_t height,
+                                                        std::int32_t resolution) {
+  return std::make_unique<native::RecordingTarget<native::WmfRecorder>>(width, height, resolution);
 }
 
 }  // namespace pdf417::platform
