@@ -1,13 +1,11 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-// The Windows DLL under Wine: its export table, its pictures against the native
-// build's, the clipboard and the colours that all its processes share. Every
-// Wine test runs in one private prefix whose server ctest starts and ends
-// (--start-wine, --stop-wine); they hold one lock, since the clipboard and the
-// shared colours belong to that server.
+// A Windows DLL under Wine, the 32-bit or the 64-bit one: its export table,
+// its pictures against the native build's, the clipboard and the colours that
+// all its processes share. Every Wine test of one DLL runs in one private
+// prefix whose server ctest starts and ends (--start-wine, --stop-wine); they
+// hold one lock, since the clipboard and the shared colours belong to that
+// server.
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -15,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -28,94 +27,22 @@
 #include "base/little_endian.h"
 #include "platform/platform.h"
 #include "support/decode.h"
-
-extern char** environ;
+#include "wine_support.h"
 
 namespace {
 
+using namespace pdf417::wine;
 using pdf417::testing::ReadFileBytes;
 using pdf417::testing::TempDir;
 using pdf417::testing::WriteFileBytes;
-using Bytes = std::vector<std::uint8_t>;
 
-struct Result {
-  int exitCode = -1;
-  std::string output;  // standard output and error together
-};
-
-// Runs a program with its arguments, no shell in between. The output goes
-// through a file, not a pipe: Wine's own background processes inherit the
-// descriptors and outlive the program, so a pipe would never reach its end.
-Result RunProgram(const std::vector<std::string>& arguments) {
-  char outputPath[] = "/tmp/pdf417-wine-output-XXXXXX";
-  const int output = mkstemp(outputPath);
-  if (output < 0) return {};
-  unlink(outputPath);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, output, 1);
-  posix_spawn_file_actions_adddup2(&actions, output, 2);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  Result result;
-  if (spawned == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  lseek(output, 0, SEEK_SET);
-  char buffer[4096];
-  for (ssize_t n; (n = read(output, buffer, sizeof buffer)) > 0;) result.output.append(buffer, static_cast<std::size_t>(n));
-  close(output);
-  return result;
-}
-
-// A Linux path as a Windows program sees it under Wine.
-std::string WindowsPath(const std::string& path) {
-  std::string converted = "Z:" + path;
-  std::replace(converted.begin(), converted.end(), '/', '\\');
-  return converted;
-}
-
-std::string Hex(const std::string& bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string hex;
-  for (unsigned char byte : bytes) {
-    hex.push_back(kDigits[byte >> 4]);
-    hex.push_back(kDigits[byte & 15]);
-  }
-  return hex;
-}
-
-// Runs the Windows host on the DLL with these steps; the output's lines by
-// their first word ("bmp 1" is under "bmp", the last one of each wins).
-struct HostRun {
-  Result result;
-  std::map<std::string, std::string> lines;
-  std::string operator[](const std::string& key) const {
-    auto at = lines.find(key);
-    return at == lines.end() ? "(missing)" : at->second;
-  }
-};
-
+// Runs the legacy host on the DLL with these steps.
 HostRun RunHost(const std::vector<std::string>& steps) {
-  std::vector<std::string> arguments{PDF417_WINE, PDF417_WINE_HOST, WindowsPath(PDF417_DLL)};
+  std::vector<std::string> arguments{WindowsPath(PDF417_DLL)};
   arguments.insert(arguments.end(), steps.begin(), steps.end());
-  HostRun run{RunProgram(arguments), {}};
-  std::istringstream in(run.result.output);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();  // the host's stdout is in text mode
-    const std::size_t space = line.find(' ');
-    run.lines[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
-  }
-  return run;
+  return RunWindowsProgram(PDF417_WINE_HOST, arguments);
 }
 
-#define EXPECT_HOST_RAN(run) EXPECT_EQ((run).result.exitCode, 0) << (run).result.output
 
 // The settings of one picture, as both builds are given them.
 struct Settings {
@@ -183,24 +110,6 @@ bool NativeWmf(const Settings& s, const std::string& path) {
   return pdf417::SaveAsWmf(*NativeRecords(s), NativeColors(s), pdf417::platform::ScreenResolution(), path.c_str());
 }
 
-// Says where two files part, in BMP terms when they are BMPs.
-std::string Difference(const Bytes& a, const Bytes& b) {
-  if (a == b) return "same";
-  std::ostringstream out;
-  out << "sizes " << a.size() << " and " << b.size();
-  const std::size_t common = std::min(a.size(), b.size());
-  std::size_t at = 0;
-  while (at < common && a[at] == b[at]) ++at;
-  out << ", first difference at byte " << at;
-  if (at >= 62 && a.size() > 62 && a[0] == 'B') {
-    const std::int32_t width = pdf417::GetI32(&a[18]), height = pdf417::GetI32(&a[22]);
-    const std::size_t stride = (static_cast<std::size_t>(width) + 31) / 32 * 4;
-    out << " (image " << width << "x" << height << ", pixel row " << height - 1 - static_cast<int>((at - 62) / stride)
-        << " from the top)";
-  }
-  return out.str();
-}
-
 const Bytes kOldFile{'o', 'l', 'd'};
 
 // ---------------------------------------------------------------------------
@@ -236,6 +145,9 @@ TEST(WineHost, ResolvesEveryExportByNameAndByOrdinalToTheSameAddress) {
 }
 
 TEST(WineHost, EveryExportRemovesItsOwnArgumentsFromTheStack) {
+#ifdef PDF417_WINE_64
+  GTEST_SKIP() << "x64 has one calling convention";
+#endif
   const HostRun run = RunHost({"pops"});
   EXPECT_HOST_RAN(run);
   std::map<std::string, std::string> popped;
@@ -264,14 +176,37 @@ TEST(WineHost, AHostLinkedAgainstTheImportLibraryDrawsTheSameSymbol) {
   EXPECT_EQ(Difference(ReadFileBytes(dir.File("dll.bmp")), ReadFileBytes(dir.File("native.bmp"))), "same");
 }
 
-std::string Objdump(const std::string& option, const std::string& more = "") {
-  std::vector<std::string> arguments{PDF417_OBJDUMP, option};
-  if (!more.empty()) arguments.push_back(more);
-  arguments.push_back(PDF417_DLL);
-  return RunProgram(arguments).output;
+
+// The C API as the header declares it: every name after PDF417_API.
+std::set<std::string> DeclaredCApi() {
+  std::ifstream header(PDF417_SOURCE_DIR "/include/pdf417/pdf417.h");
+  std::set<std::string> names;
+  for (std::string line; std::getline(header, line);) {
+    if (line.rfind("PDF417_API ", 0) != 0) continue;
+    const std::size_t open = line.find('(');
+    if (open == std::string::npos) continue;
+    const std::size_t start = line.rfind("pdf417_", open);
+    if (start != std::string::npos) names.insert(line.substr(start, open - start));
+  }
+  return names;
 }
 
-TEST(DllFile, ExportsExactlyTheTenPlainNamesAtTheirOrdinals) {
+// The names the .def file lists, which MSVC hosts make their import library from.
+std::set<std::string> DefNames() {
+  std::ifstream def(PDF417_SOURCE_DIR "/src/api/pdf417.def");
+  std::set<std::string> names;
+  bool exports = false;
+  for (std::string line; std::getline(def, line);) {
+    std::istringstream words(line);
+    std::string name;
+    if (!(words >> name) || name[0] == ';') continue;
+    if (name == "EXPORTS") exports = true;
+    else if (exports) names.insert(name.substr(0, name.find('@')));
+  }
+  return names;
+}
+
+TEST(DllFile, ExportsTheTenAtTheirOrdinalsAndTheWholeCApiByName) {
   const std::string dump = Objdump("-p");
   const std::size_t table = dump.find("[Ordinal/Name Pointer] Table");
   const std::size_t base = dump.find("Ordinal Base");
@@ -288,18 +223,29 @@ TEST(DllFile, ExportsExactlyTheTenPlainNamesAtTheirOrdinals) {
     exported[line.substr(line.find_first_not_of(' ', close + 1))] =
         std::atoi(line.c_str() + line.find('[') + 1) + ordinalBase;
   }
+  std::map<std::string, int> ten;
+  std::set<std::string> capi;
+  for (const auto& [name, ordinal] : exported) {
+    if (name.rfind("pdf417_", 0) == 0) capi.insert(name);
+    else ten[name] = ordinal;
+  }
   std::map<std::string, int> expected;
   for (const ExportFact& e : kExportTable) expected[e.name] = e.ordinal;
-  EXPECT_EQ(exported, expected);
+  EXPECT_EQ(ten, expected);
+  const std::set<std::string> declared = DeclaredCApi();
+  ASSERT_FALSE(declared.empty());
+  EXPECT_EQ(capi, declared) << "the DLL exports what the header declares, and nothing else";
+  const std::set<std::string> listed = DefNames();
+  for (const std::string& name : capi) EXPECT_TRUE(listed.count(name)) << name << " is missing from pdf417.def";
 
   // Every address in the table has a name: no export by ordinal alone.
   const std::size_t addresses = dump.find("Export Address Table -- Ordinal Base");
   ASSERT_NE(addresses, std::string::npos);
-  int entries = 0;
+  std::size_t entries = 0;
   std::istringstream entryLines(dump.substr(addresses));
   std::getline(entryLines, line);
   while (std::getline(entryLines, line) && line.find("+base[") != std::string::npos) ++entries;
-  EXPECT_EQ(entries, 10);
+  EXPECT_EQ(entries, exported.size());
 }
 
 TEST(DllFile, ImportsOnlyFromSystemDlls) {
@@ -679,34 +625,12 @@ TEST(WineSharedColors, ASetColourReachesTheOtherProcessAndSetDefaultResetsItForB
 
 // ---------------------------------------------------------------------------
 
-void UseTheTestPrefix() {
-  setenv("WINEPREFIX", PDF417_WINE_PREFIX, 1);
-  setenv("WINEDEBUG", "-all", 1);
-  setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);  // no .NET or HTML add-ons to look for
-  // Headless: Wine keeps the clipboard to itself instead of sharing an X display's.
-  unsetenv("DISPLAY");
-  unsetenv("WAYLAND_DISPLAY");
-}
-
-// The fixture's two ends: a prefix and a server that outlives each program,
-// so that the clipboard keeps its content between them; then the end of it.
-int StartWine() {
-  std::filesystem::create_directories(PDF417_WINE_PREFIX);
-  RunProgram({PDF417_WINESERVER, "-k"});  // one left by an interrupted run would refuse -p
-  const Result server = RunProgram({PDF417_WINESERVER, "-p"});
-  const Result boot = RunProgram({PDF417_WINE, "wineboot", "-i"});
-  std::fputs((server.output + boot.output).c_str(), stderr);
-  return server.exitCode == 0 && boot.exitCode == 0 ? 0 : 1;
-}
-
-int StopWine() { return RunProgram({PDF417_WINESERVER, "-k"}).exitCode == 0 ? 0 : 1; }
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  UseTheTestPrefix();
-  if (argc == 2 && std::string(argv[1]) == "--start-wine") return StartWine();
-  if (argc == 2 && std::string(argv[1]) == "--stop-wine") return StopWine();
+  pdf417::wine::UseTheTestPrefix();
+  if (argc == 2 && std::string(argv[1]) == "--start-wine") return pdf417::wine::StartWine();
+  if (argc == 2 && std::string(argv[1]) == "--stop-wine") return pdf417::wine::StopWine();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

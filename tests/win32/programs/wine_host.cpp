@@ -1,5 +1,5 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-// A 32-bit Windows host of the DLL, run under Wine by the native tests. It
+// A Windows host of the DLL (32- or 64-bit), run under Wine by the native tests. It
 // loads the DLL as any host does (LoadLibrary, GetProcAddress), then carries
 // out its arguments in order and prints one line for each result, which the
 // native side checks:
@@ -97,6 +97,8 @@ std::string FromHex(const std::string& hex) {
 // Calls `function` with eight zero words on the stack and returns how many
 // bytes it removed: a stdcall function removes its arguments, a cdecl one none.
 // Done in assembly because the compiler would otherwise repair the stack.
+// x64 has one calling convention, in which the caller cleans up: nothing to tell.
+#if defined(_M_IX86) || defined(__i386__)
 std::uint32_t BytesPopped(void* function) {
   std::uint32_t popped;
   asm volatile(
@@ -113,6 +115,9 @@ std::uint32_t BytesPopped(void* function) {
       : "ecx", "edx", "esi", "edi", "memory", "cc");
   return popped;
 }
+#else
+std::uint32_t BytesPopped(void*) { Fail("pops: 32-bit only"); }
+#endif
 
 void SaveBytes(const std::string& path, const void* data, std::size_t size) {
   FILE* file = std::fopen(path.c_str(), "wb");

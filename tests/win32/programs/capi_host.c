@@ -1,0 +1,281 @@
+/* pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT */
+/* A Windows host of the C API, in plain C and linked against the import
+   library, as a MinGW or MSVC host links it. Run under Wine by the native
+   tests, which compare what it prints and writes with the native library's.
+   It keeps one options object and the latest symbol, and carries out its
+   arguments in order:
+
+     reset                new options, all at their defaults
+     set=NAME=VALUE       pdf417_options_set: "set NAME CODE LAST_ERROR"
+     encode=HEX           pdf417_encode of those bytes: "encode CODE LAST_ERROR"
+     details              pdf417_symbol_details: "details FIELD..." in the struct's order
+     memory=FMT,PATH      pdf417_write_memory, the bytes saved as PATH: "memory FMT CODE"
+     file=FMT,PATH        pdf417_write_file: "file FMT CODE LAST_ERROR"
+     pixels=PATH          pdf417_write_pixels, saved as PATH: "pixels CODE ROW_BYTES"
+     sequence=HEX,FOLDER  pdf417_sequence_new; symbol i's BMP as FOLDER\i.bmp:
+                          "sequence CODE COUNT", then "segment I MACRO_INDEX MACRO_COUNT"
+     threads=N,FOLDER     N threads at once, thread i encoding ThreadData(i) and
+                          writing every format to memory again and again, each
+                          picture the same as its first, and failing one call to
+                          see its own last error; thread i's first BMP as
+                          FOLDER\thread-i.bmp: "threads GOOD"
+     hostile=FOLDER       the calls that must fail cleanly: "hostile NAME CODE LAST_ERROR"
+
+   Exit code 0 when every step could be carried out, 2 when one could not. */
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "pdf417/pdf417.h"
+
+static pdf417_options* options;
+static pdf417_symbol* symbol;
+
+static void Fail(const char* why) {
+  printf("error %s\n", why);
+  fflush(stdout);
+  exit(2);
+}
+
+static size_t FromHex(const char* hex, unsigned char* out, size_t room) {
+  size_t n = 0;
+  for (; hex[0] != '\0' && hex[1] != '\0' && hex[0] != ','; hex += 2) {
+    char pair[3] = {hex[0], hex[1], '\0'};
+    if (n == room) Fail("data too long");
+    out[n++] = (unsigned char)strtoul(pair, NULL, 16);
+  }
+  return n;
+}
+
+static void Save(const char* path, const unsigned char* data, size_t size) {
+  FILE* file = fopen(path, "wb");
+  if (file == NULL || fwrite(data, 1, size, file) != size || fclose(file) != 0) Fail("cannot save a file");
+}
+
+static void Details(const pdf417_symbol* s) {
+  pdf417_details d;
+  if (pdf417_symbol_details(s, &d) != PDF417_OK) Fail("no details");
+  printf("details %d %d %d %d %d %d %d %d %d %d %d %d %.6g %.6g %d %d %d\n", d.rows, d.columns,
+         d.data_codewords, d.pad_codewords, d.ec_codewords, d.ec_level, d.module_width, d.row_height,
+         d.image_width, d.image_height, d.quiet_zone, d.orientation, d.dpi, d.x_dimension, d.columns_asked,
+         d.macro_index, d.macro_count);
+}
+
+static const char* const kFormats[] = {"bmp", "wmf", "emf", "png", "svg"};
+#define FORMATS (sizeof kFormats / sizeof kFormats[0])
+
+/* What thread i encodes: the same text as the native tests make. */
+static size_t ThreadData(int i, char* out, size_t room) {
+  return (size_t)snprintf(out, room, "thread %d of the C API under Windows", i);
+}
+
+struct Worker {
+  int index;
+  const char* folder;
+  int good;
+};
+
+#define ROUNDS 10
+
+static DWORD WINAPI Work(LPVOID argument) {
+  struct Worker* w = (struct Worker*)argument;
+  char data[64];
+  const size_t size = ThreadData(w->index, data, sizeof data);
+  pdf417_symbol* mine = NULL;
+  unsigned char* first[FORMATS] = {NULL};
+  size_t firstSize[FORMATS] = {0};
+  int good = pdf417_encode(options, data, size, &mine) == PDF417_OK;
+  for (int round = 0; good && round < ROUNDS; ++round) {
+    for (size_t f = 0; good && f < FORMATS; ++f) {
+      unsigned char* bytes = NULL;
+      size_t n = 0;
+      if (pdf417_write_memory(mine, kFormats[f], &bytes, &n) != PDF417_OK) {
+        good = 0;
+      } else if (first[f] == NULL) {
+        first[f] = bytes, firstSize[f] = n;
+        continue;
+      } else {
+        good = n == firstSize[f] && memcmp(bytes, first[f], n) == 0;
+      }
+      pdf417_free(bytes);
+    }
+    /* A failure of this thread's own, told apart from the others' by its format. */
+    char format[16];
+    snprintf(format, sizeof format, "fmt%d", w->index);
+    unsigned char* none = NULL;
+    size_t n = 0;
+    if (good && pdf417_write_memory(mine, format, &none, &n) != PDF417_ERROR_UNKNOWN_FORMAT) good = 0;
+    if (good && strstr(pdf417_last_error(), format) == NULL) good = 0;
+  }
+  if (good) {
+    char path[MAX_PATH];
+    snprintf(path, sizeof path, "%s\\thread-%d.bmp", w->folder, w->index);
+    Save(path, first[0], firstSize[0]);
+  }
+  for (size_t f = 0; f < FORMATS; ++f) pdf417_free(first[f]);
+  pdf417_symbol_free(mine);
+  w->good = good;
+  return 0;
+}
+
+static void Threads(int count, const char* folder) {
+  struct Worker workers[16];
+  HANDLE handles[16];
+  if (count < 1 || count > 16) Fail("1 to 16 threads");
+  for (int i = 0; i < count; ++i) {
+    workers[i].index = i, workers[i].folder = folder, workers[i].good = 0;
+    handles[i] = CreateThread(NULL, 0, Work, &workers[i], 0, NULL);
+    if (handles[i] == NULL) Fail("no thread");
+  }
+  WaitForMultipleObjects((DWORD)count, handles, TRUE, INFINITE);
+  int good = 0;
+  for (int i = 0; i < count; ++i) {
+    CloseHandle(handles[i]);
+    good += workers[i].good;
+  }
+  printf("threads %d\n", good);
+}
+
+static void Sequence(const char* argument) {
+  static unsigned char data[65536];
+  const char* comma = strchr(argument, ',');
+  if (comma == NULL) Fail("sequence=HEX,FOLDER");
+  const size_t size = FromHex(argument, data, sizeof data);
+  pdf417_sequence* sequence = NULL;
+  int count = 0;
+  const int code = pdf417_sequence_new(options, data, size, &sequence);
+  if (code == PDF417_OK) pdf417_sequence_count(sequence, &count);
+  printf("sequence %d %d\n", code, count);
+  for (int i = 0; i < count; ++i) {
+    pdf417_symbol* s = NULL;
+    char path[MAX_PATH];
+    pdf417_details d;
+    if (pdf417_sequence_symbol(sequence, i, &s) != PDF417_OK || pdf417_symbol_details(s, &d) != PDF417_OK) {
+      Fail("no symbol of the sequence");
+    }
+    snprintf(path, sizeof path, "%s\\%d.bmp", comma + 1, i);
+    if (pdf417_write_file(s, "bmp", path) != PDF417_OK) Fail(pdf417_last_error());
+    printf("segment %d %d %d\n", i, d.macro_index, d.macro_count);
+    pdf417_symbol_free(s);
+  }
+  pdf417_sequence_free(sequence);
+}
+
+static void Report(const char* name, int code) { printf("hostile %s %d %s\n", name, code, pdf417_last_error()); }
+
+/* The calls a careless host makes; each must fail with its code and change nothing. */
+static void Hostile(const char* folder) {
+  pdf417_symbol* none = NULL;
+  unsigned char* data = NULL;
+  size_t size = 0;
+  int rowBytes = 0;
+  pdf417_details details;
+  char path[MAX_PATH];
+  if (symbol == NULL) Fail("hostile needs a symbol");
+  Report("set_null_options", pdf417_options_set(NULL, "ec-level", "1"));
+  Report("set_null_name", pdf417_options_set(options, NULL, "1"));
+  Report("set_null_value", pdf417_options_set(options, "ec-level", NULL));
+  Report("set_unknown_name", pdf417_options_set(options, "no-such-option", "1"));
+  Report("set_bad_value", pdf417_options_set(options, "ec-level", "9"));
+  Report("encode_null_options", pdf417_encode(NULL, "x", 1, &none));
+  Report("encode_null_data", pdf417_encode(options, NULL, 1, &none));
+  Report("encode_null_symbol", pdf417_encode(options, "x", 1, NULL));
+  Report("encode_empty", pdf417_encode(options, NULL, 0, &none));
+  Report("details_null_symbol", pdf417_symbol_details(NULL, &details));
+  Report("details_null_details", pdf417_symbol_details(symbol, NULL));
+  Report("file_null_symbol", pdf417_write_file(NULL, "png", "x.png"));
+  Report("file_null_path", pdf417_write_file(symbol, "png", NULL));
+  Report("file_unknown_format", pdf417_write_file(symbol, "gif", "x.gif"));
+  snprintf(path, sizeof path, "%s\\missing\\x.png", folder);
+  Report("file_missing_folder", pdf417_write_file(symbol, "png", path));
+  Report("file_is_a_folder", pdf417_write_file(symbol, "png", folder));
+  Report("memory_null_symbol", pdf417_write_memory(NULL, "png", &data, &size));
+  Report("memory_null_data", pdf417_write_memory(symbol, "png", NULL, &size));
+  Report("memory_no_format", pdf417_write_memory(symbol, NULL, &data, &size));
+  Report("pixels_null_row_bytes", pdf417_write_pixels(symbol, &data, &size, NULL));
+  printf("untouched %d\n", none == NULL && data == NULL && size == 0 && rowBytes == 0);
+  /* NULL is a no-op for every free function. */
+  pdf417_options_free(NULL);
+  pdf417_symbol_free(NULL);
+  pdf417_sequence_free(NULL);
+  pdf417_free(NULL);
+}
+
+static void Step(const char* step) {
+  static unsigned char data[65536];
+  const char* value = strchr(step, '=');
+  const size_t keyLength = value == NULL ? strlen(step) : (size_t)(value - step);
+  if (value != NULL) ++value;
+#define IS(key) (keyLength == strlen(key) && strncmp(step, key, keyLength) == 0)
+  if (IS("reset")) {
+    pdf417_options_free(options);
+    options = pdf417_options_new();
+    if (options == NULL) Fail("no options");
+  } else if (IS("set")) {
+    char name[64];
+    const char* equals = strchr(value, '=');
+    if (equals == NULL || (size_t)(equals - value) >= sizeof name) Fail("set=NAME=VALUE");
+    memcpy(name, value, (size_t)(equals - value));
+    name[equals - value] = '\0';
+    const int code = pdf417_options_set(options, name, equals + 1);
+    printf("set %s %d %s\n", name, code, pdf417_last_error());
+  } else if (IS("encode")) {
+    const size_t size = FromHex(value, data, sizeof data);
+    pdf417_symbol* made = NULL;
+    const int code = pdf417_encode(options, data, size, &made);
+    if (code == PDF417_OK) {
+      pdf417_symbol_free(symbol);
+      symbol = made;
+    }
+    printf("encode %d %s\n", code, pdf417_last_error());
+  } else if (IS("details")) {
+    Details(symbol);
+  } else if (IS("memory") || IS("file")) {
+    char format[8];
+    const char* comma = strchr(value, ',');
+    if (comma == NULL || (size_t)(comma - value) >= sizeof format) Fail("FMT,PATH");
+    memcpy(format, value, (size_t)(comma - value));
+    format[comma - value] = '\0';
+    if (IS("file")) {
+      const int code = pdf417_write_file(symbol, format, comma + 1);
+      printf("file %s %d %s\n", format, code, pdf417_last_error());
+    } else {
+      unsigned char* bytes = NULL;
+      size_t size = 0;
+      const int code = pdf417_write_memory(symbol, format, &bytes, &size);
+      if (code == PDF417_OK) Save(comma + 1, bytes, size);
+      pdf417_free(bytes);
+      printf("memory %s %d\n", format, code);
+    }
+  } else if (IS("pixels")) {
+    unsigned char* pixels = NULL;
+    size_t size = 0;
+    int rowBytes = 0;
+    const int code = pdf417_write_pixels(symbol, &pixels, &size, &rowBytes);
+    if (code == PDF417_OK) Save(value, pixels, size);
+    pdf417_free(pixels);
+    printf("pixels %d %d\n", code, rowBytes);
+  } else if (IS("sequence")) {
+    Sequence(value);
+  } else if (IS("threads")) {
+    const char* comma = strchr(value, ',');
+    if (comma == NULL) Fail("threads=N,FOLDER");
+    Threads(atoi(value), comma + 1);
+  } else if (IS("hostile")) {
+    Hostile(value);
+  } else {
+    Fail(step);
+  }
+#undef IS
+}
+
+int main(int argc, char** argv) {
+  options = pdf417_options_new();
+  if (options == NULL) Fail("no options");
+  for (int i = 1; i < argc; ++i) Step(argv[i]);
+  pdf417_symbol_free(symbol);
+  pdf417_options_free(options);
+  return 0;
+}
