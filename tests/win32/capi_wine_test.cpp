@@ -27,6 +27,7 @@ using namespace pdf417::wine;
 using pdf417::testing::DecodePdf417;
 using pdf417::testing::OptionsPtr;
 using pdf417::testing::ReadFileBytes;
+using pdf417::testing::ReadOneBitBmp;
 using pdf417::testing::ReadPng;
 using pdf417::testing::SequencePtr;
 using pdf417::testing::SymbolPtr;
@@ -153,6 +154,26 @@ TEST_P(WineCApiPictures, MatchTheNativeLibrary) {
       EXPECT_EQ(Difference(memory, nativeBytes), "same");
     }
   }
+  // GDI plays the DLL's EMF (which GDI recorded) and WMF (which the library
+  // recorded) onto a screen bitmap: both are the BMP, pixel for pixel.
+  const auto bmp = ReadOneBitBmp(ReadFileBytes(dir.File("memory.bmp")));
+  ASSERT_TRUE(bmp);
+  const HostRun played = RunWindowsProgram(
+      PDF417_WINE_HOST,
+      {WindowsPath(PDF417_DLL),
+       "playemf=" + WindowsPath(dir.File("memory.emf")) + "," + WindowsPath(dir.File("emf.bmp")) + "," +
+           std::to_string(bmp->width) + "," + std::to_string(bmp->height),
+       "play=" + WindowsPath(dir.File("memory.wmf")) + "," + WindowsPath(dir.File("wmf.bmp"))});
+  EXPECT_HOST_RAN(played);
+  for (const char* playedFile : {"emf.bmp", "wmf.bmp"}) {
+    SCOPED_TRACE(playedFile);
+    const auto image = ReadOneBitBmp(ReadFileBytes(dir.File(playedFile)));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, bmp->width);
+    EXPECT_EQ(image->height, bmp->height);
+    EXPECT_TRUE(image->pixels == bmp->pixels);
+  }
+
   unsigned char* pixels = nullptr;
   size_t size = 0;
   int rowBytes = 0;

@@ -102,7 +102,14 @@ std::unique_ptr<EnhancedMetafileTarget> CreateEnhancedMetafileTarget(std::int32_
 
 std::unique_ptr<MetafileTarget> CreateEnhancedMetafileRecording(std::int32_t width, std::int32_t height,
                                                                 std::int32_t resolution) {
-  HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+  // The frame is the whole picture, in hundredths of a millimetre of the
+  // reference device; left to itself GDI would frame only what was painted.
+  HDC screen = GetDC(nullptr);
+  if (screen == nullptr) return nullptr;
+  const RECT frame{0, 0, MulDiv(width, GetDeviceCaps(screen, HORZSIZE) * 100, GetDeviceCaps(screen, HORZRES)),
+                   MulDiv(height, GetDeviceCaps(screen, VERTSIZE) * 100, GetDeviceCaps(screen, VERTRES))};
+  HDC dc = CreateEnhMetaFileA(screen, nullptr, &frame, nullptr);
+  ReleaseDC(nullptr, screen);
   if (dc == nullptr) return nullptr;
   if (resolution <= 0) resolution = ScreenResolution();
   return std::make_unique<win32::GdiEnhancedMetafileRecording>(dc, width, height, resolution);

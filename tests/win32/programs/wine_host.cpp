@@ -13,6 +13,7 @@
 //   bmp=PATH  wmf=PATH       "bmp RESULT", "wmf RESULT"
 //   clip                     PDF417CopyToClipboard: "clip RESULT"
 //   play=WMF,BMP             plays a placeable metafile with GDI onto a bitmap, saved as a one-bit BMP
+//   playemf=EMF,BMP,W,H      the same for an enhanced metafile, its frame onto a W x H bitmap
 //   emfbits=PATH             the clipboard's enhanced metafile, as bytes
 //   formats                  the clipboard's formats: "formats N N ..."
 //   puttext=TEXT  text       CF_TEXT onto the clipboard; its content: "text TEXT"
@@ -142,7 +143,8 @@ void PutU32(std::uint8_t* at, std::uint32_t value) {
 
 // Plays a picture onto a screen-compatible bitmap at one pixel per logical
 // unit and saves it as this library's BMP would be: GDI's one-bit capture.
-void PlayToBmp(int width, int height, const std::string& path, HMETAFILE metafile) {
+template <typename Play>
+void PlayToBmp(int width, int height, const std::string& path, Play play) {
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
@@ -150,7 +152,7 @@ void PlayToBmp(int width, int height, const std::string& path, HMETAFILE metafil
   HGDIOBJ original = SelectObject(dc, bitmap);
   const RECT all{0, 0, width, height};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));  // shows what is not painted
-  if (!PlayMetaFile(dc, metafile)) Fail("playback failed");
+  if (!play(dc, all)) Fail("playback failed");
   SelectObject(dc, original);
 
   const std::uint32_t stride = (static_cast<std::uint32_t>(width) + 31) / 32 * 4;
@@ -184,8 +186,16 @@ void PlayPlaceableMetafile(const std::string& wmfPath, const std::string& bmpPat
   const int height = static_cast<std::int16_t>(bytes[12] | bytes[13] << 8);
   HMETAFILE metafile = SetMetaFileBitsEx(static_cast<UINT>(bytes.size() - 22), bytes.data() + 22);
   if (metafile == nullptr) Fail(wmfPath + " is not a metafile GDI accepts");
-  PlayToBmp(width, height, bmpPath, metafile);
+  PlayToBmp(width, height, bmpPath, [&](HDC dc, const RECT&) { return PlayMetaFile(dc, metafile) != 0; });
   DeleteMetaFile(metafile);
+}
+
+void PlayEnhancedMetafile(const std::string& emfPath, const std::string& bmpPath, int width, int height) {
+  const auto bytes = LoadBytes(emfPath);
+  HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+  if (metafile == nullptr) Fail(emfPath + " is not an enhanced metafile GDI accepts");
+  PlayToBmp(width, height, bmpPath, [&](HDC dc, const RECT& all) { return PlayEnhMetaFile(dc, metafile, &all) != 0; });
+  DeleteEnhMetaFile(metafile);
 }
 
 template <typename Use>
@@ -353,6 +363,9 @@ void Step(const std::string& step) {
   } else if (key == "play") {
     const auto f = Fields(value, 2);
     PlayPlaceableMetafile(f[0], f[1]);
+  } else if (key == "playemf") {
+    const auto f = Fields(value, 4);
+    PlayEnhancedMetafile(f[0], f[1], Int(f[2]), Int(f[3]));
   } else if (key == "emfbits") {
     WithClipboard([&] {
       HENHMETAFILE picture = ClipboardPicture();
