@@ -220,7 +220,8 @@ TEST(WineCApi, ASequenceIsTheNativeSequence) {
 }
 
 // Eight threads at once, each with its own data and its own failure, share
-// one options object: each gets its own pictures and its own last error.
+// one options object: each gets its own pictures and its own last error, and
+// their writes to one file all succeed, one after another.
 TEST(WineCApi, EightThreadsAtOnceEachDrawTheirOwnSymbol) {
   TempDir dir;
   const OptionList options{{"size", "500x250"}};
@@ -229,15 +230,22 @@ TEST(WineCApi, EightThreadsAtOnceEachDrawTheirOwnSymbol) {
   const HostRun run = RunCapiHost(steps);
   EXPECT_HOST_RAN(run);
   EXPECT_EQ(run["threads"], "8");
+  std::set<Bytes> pictures;
+  std::set<std::string> expectedFiles{"shared.bmp"};
   for (int i = 0; i < 8; ++i) {
     SCOPED_TRACE(i);
     // What the host's thread i encodes.
     const std::string data = "thread " + std::to_string(i) + " of the C API under Windows";
     const SymbolPtr native = NativeSymbol(options, data);
-    EXPECT_EQ(Difference(ReadFileBytes(dir.File("thread-" + std::to_string(i) + ".bmp")),
-                         NativeMemory(native.get(), "bmp")),
-              "same");
+    const Bytes bmp = NativeMemory(native.get(), "bmp");
+    EXPECT_EQ(Difference(ReadFileBytes(dir.File("thread-" + std::to_string(i) + ".bmp")), bmp), "same");
+    pictures.insert(bmp);
+    expectedFiles.insert("thread-" + std::to_string(i) + ".bmp");
   }
+  EXPECT_TRUE(pictures.count(ReadFileBytes(dir.File("shared.bmp")))) << "the file one thread wrote, whole";
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) left.insert(entry.path().filename());
+  EXPECT_EQ(left, expectedFiles) << "no temporary is left";
 }
 
 // The careless calls: the DLL's codes and words are the native library's.

@@ -18,7 +18,8 @@
                           writing every format to memory again and again, each
                           picture the same as its first, and failing one call to
                           see its own last error; thread i's first BMP as
-                          FOLDER\thread-i.bmp: "threads GOOD"
+                          FOLDER\thread-i.bmp; then all write FOLDER\shared.bmp
+                          again and again: "threads GOOD"
      hostile=FOLDER       the calls that must fail cleanly: "hostile NAME CODE LAST_ERROR"
 
    Exit code 0 when every step could be carried out, 2 when one could not. */
@@ -113,6 +114,15 @@ static DWORD WINAPI Work(LPVOID argument) {
     char path[MAX_PATH];
     snprintf(path, sizeof path, "%s\\thread-%d.bmp", w->folder, w->index);
     Save(path, first[0], firstSize[0]);
+    /* All threads replace one file at once: each write must wait its turn at
+       the rename, not fail. */
+    snprintf(path, sizeof path, "%s\\shared.bmp", w->folder);
+    for (int round = 0; good && round < ROUNDS; ++round) {
+      if (pdf417_write_file(mine, "bmp", path) != PDF417_OK) {
+        printf("shared %d %s\n", w->index, pdf417_last_error());
+        good = 0;
+      }
+    }
   }
   for (size_t f = 0; f < FORMATS; ++f) pdf417_free(first[f]);
   pdf417_symbol_free(mine);
