@@ -1,6 +1,7 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 // libdeflate: a whole buffer at once is all PNG needs here, and it does that
-// faster than zlib.
+// faster than zlib. Level 6 as zlib's default: level 9 takes twice as long
+// on a large symbol for 2 % less.
 #include "output/deflate.h"
 
 #include <libdeflate.h>
@@ -10,7 +11,7 @@
 namespace pdf417 {
 
 bool ZlibCompress(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(9);
+  libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
   if (compressor == nullptr) return false;
   const std::size_t start = out.size();
   bool done = false;

@@ -20,7 +20,7 @@ bool ZlibCompress(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& o
     return false;
   }
   uLongf written = bound;
-  if (compress2(out.data() + start, &written, in.data(), static_cast<uLong>(in.size()), Z_BEST_COMPRESSION) != Z_OK) {
+  if (compress2(out.data() + start, &written, in.data(), static_cast<uLong>(in.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
     out.resize(start);
     return false;
   }
