@@ -186,13 +186,17 @@ TEST_P(WineCApiPictures, MatchTheNativeLibrary) {
 INSTANTIATE_TEST_SUITE_P(Options, WineCApiPictures, ::testing::ValuesIn(kPictureCases),
                          [](const auto& row) { return std::string(row.param.name); });
 
-TEST(WineCApi, ASequenceIsTheNativeSequence) {
+// A sequence made whole, and the same one streamed through the host's read,
+// rewind and take functions (which the DLL calls back across its boundary):
+// both are the native library's symbols.
+TEST(WineCApi, ASequenceAndAStreamAreTheNativeSequence) {
   TempDir dir;
   const OptionList options{{"ec-level", "2"}, {"columns", "6"}, {"macro-file-name", "data.bin"}};
   std::string data;
   for (int i = 0; data.size() < 5000; ++i) data += "segment data " + std::to_string(i) + "; ";
   std::vector<std::string> steps = SetSteps(options);
   steps.push_back("sequence=" + Hex(data) + "," + WindowsPath(dir.path()));
+  steps.push_back("stream=" + Hex(data) + "," + WindowsPath(dir.path()));
   const HostRun run = RunCapiHost(steps);
   EXPECT_HOST_RAN(run);
 
@@ -204,6 +208,7 @@ TEST(WineCApi, ASequenceIsTheNativeSequence) {
   ASSERT_EQ(pdf417_sequence_count(sequence.get(), &count), PDF417_OK);
   ASSERT_GT(count, 1);
   EXPECT_EQ(run["sequence"], "0 " + std::to_string(count));
+  EXPECT_EQ(run["stream"], "0 " + std::to_string(count) + " " + std::to_string(count));
   std::istringstream lines(run.result.output);
   std::set<std::string> segments;
   for (std::string word, rest; lines >> word && std::getline(lines, rest);) {
@@ -215,7 +220,9 @@ TEST(WineCApi, ASequenceIsTheNativeSequence) {
     ASSERT_EQ(pdf417_sequence_symbol(sequence.get(), i, &symbol), PDF417_OK);
     const SymbolPtr owned(symbol);
     EXPECT_TRUE(segments.count(std::to_string(i) + " " + std::to_string(i) + " " + std::to_string(count)));
-    EXPECT_EQ(Difference(ReadFileBytes(dir.File(std::to_string(i) + ".bmp")), NativeMemory(symbol, "bmp")), "same");
+    const Bytes bmp = NativeMemory(symbol, "bmp");
+    EXPECT_EQ(Difference(ReadFileBytes(dir.File(std::to_string(i) + ".bmp")), bmp), "same");
+    EXPECT_EQ(Difference(ReadFileBytes(dir.File("stream-" + std::to_string(i) + ".bmp")), bmp), "same");
   }
 }
 

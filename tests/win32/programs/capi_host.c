@@ -14,6 +14,9 @@
      pixels=PATH          pdf417_write_pixels, saved as PATH: "pixels CODE ROW_BYTES"
      sequence=HEX,FOLDER  pdf417_sequence_new; symbol i's BMP as FOLDER\i.bmp:
                           "sequence CODE COUNT", then "segment I MACRO_INDEX MACRO_COUNT"
+     stream=HEX,FOLDER    pdf417_sequence_stream over those bytes, read 7 at a time
+                          with a rewind; symbol i's BMP as FOLDER\stream-i.bmp:
+                          "stream CODE TAKEN COUNT"
      threads=N,FOLDER     N threads at once, thread i encoding ThreadData(i) and
                           writing every format to memory again and again, each
                           picture the same as its first, and failing one call to
@@ -173,6 +176,54 @@ static void Sequence(const char* argument) {
   pdf417_sequence_free(sequence);
 }
 
+/* The stream's input: a buffer read a few bytes at a time, as a file would be. */
+struct Input {
+  const unsigned char* data;
+  size_t size, at;
+};
+
+static long ReadSome(void* context, unsigned char* buffer, size_t size) {
+  struct Input* in = (struct Input*)context;
+  size_t n = in->size - in->at;
+  if (n > 7) n = 7;
+  if (n > size) n = size;
+  memcpy(buffer, in->data + in->at, n);
+  in->at += n;
+  return (long)n;
+}
+
+static int Rewind(void* context) {
+  ((struct Input*)context)->at = 0;
+  return 0;
+}
+
+struct Taken {
+  const char* folder;
+  int count, lastCount;
+};
+
+static int Take(void* context, const pdf417_symbol* s, int index, int count, const unsigned char* data, size_t size) {
+  struct Taken* taken = (struct Taken*)context;
+  char path[MAX_PATH];
+  (void)data;
+  (void)size;
+  snprintf(path, sizeof path, "%s\\stream-%d.bmp", taken->folder, index);
+  if (pdf417_write_file(s, "bmp", path) != PDF417_OK) return 1;
+  ++taken->count;
+  taken->lastCount = count;
+  return 0;
+}
+
+static void Stream(const char* argument) {
+  static unsigned char data[65536];
+  const char* comma = strchr(argument, ',');
+  if (comma == NULL) Fail("stream=HEX,FOLDER");
+  struct Input in = {data, FromHex(argument, data, sizeof data), 0};
+  struct Taken taken = {comma + 1, 0, 0};
+  const int code = pdf417_sequence_stream(options, ReadSome, Rewind, &in, Take, &taken);
+  printf("stream %d %d %d\n", code, taken.count, taken.lastCount);
+}
+
 static void Report(const char* name, int code) { printf("hostile %s %d %s\n", name, code, pdf417_last_error()); }
 
 /* The calls a careless host makes; each must fail with its code and change nothing. */
@@ -269,6 +320,8 @@ static void Step(const char* step) {
     printf("pixels %d %d\n", code, rowBytes);
   } else if (IS("sequence")) {
     Sequence(value);
+  } else if (IS("stream")) {
+    Stream(value);
   } else if (IS("threads")) {
     const char* comma = strchr(value, ',');
     if (comma == NULL) Fail("threads=N,FOLDER");
