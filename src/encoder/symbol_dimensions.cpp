@@ -23,7 +23,8 @@ int RowsFor(int total, int c, int minimumRows) {
 
 // How far the symbol's shape is from twice as wide as high, in either direction.
 double ShapeError(int c, int rows, double rowHeight) {
-  const double width = 17.0 * c + 69.0, height = rows * rowHeight;
+  // The full form's width whatever the form, as the column choice has always been.
+  const double width = RowModules(c, false), height = rows * rowHeight;
   return std::abs(std::log(width / (2.0 * height)));
 }
 

@@ -43,12 +43,11 @@ LayoutStatus LayOutPicture(const ModuleGrid& grid, const PictureGeometry& g, Lai
   } else {
     status = ComputeModulePixels(g, laid.module);
     if (status == LayoutStatus::kOk) {
-      const bool rowsAlongX = g.orientation % 2 == 0;
-      const std::int64_t rowLength = std::int64_t{grid.rowModules} * laid.module.moduleWidth;
-      const std::int64_t stack = std::int64_t{grid.rows} * laid.module.rowHeight;
       const std::int64_t quiet = std::int64_t{g.quietZone} * laid.module.moduleWidth;
-      laid.neededWidth = (rowsAlongX ? rowLength : stack) + 2 * quiet;
-      laid.neededHeight = (rowsAlongX ? stack : rowLength) + 2 * quiet;
+      const DeviceSize symbol = TurnedSize(g.orientation, std::int64_t{grid.rowModules} * laid.module.moduleWidth,
+                                           std::int64_t{grid.rows} * laid.module.rowHeight);
+      laid.neededWidth = symbol.width + 2 * quiet;
+      laid.neededHeight = symbol.height + 2 * quiet;
       if (width == 0) {
         width = laid.neededWidth;
         height = laid.neededHeight;

@@ -31,6 +31,6 @@ bool DrawSymbolOn(SymbolRecords& records, const Colors& colors, Surface& target)
 
 // The axis along which the settings' rows run, whose resolution sets the
 // module width.
-inline Axis AlongRows(const SymbolSettings& settings) { return settings.orientation % 2 == 0 ? Axis::kX : Axis::kY; }
+inline Axis AlongRows(const SymbolSettings& settings) { return RowsRunAlongX(settings.orientation) ? Axis::kX : Axis::kY; }
 
 }  // namespace pdf417
