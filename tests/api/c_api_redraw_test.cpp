@@ -210,6 +210,20 @@ TEST(CApiPicture, PixelBoundIsInclusive) {
   EXPECT_EQ(pdf417_options_set(under.get(), "max-pixels", "10000000001"), PDF417_ERROR_INVALID_VALUE);
 }
 
+// An explicit size that holds the symbol and its quiet zone exactly is
+// taken; a pixel less either way is refused.
+TEST(CApiPicture, ExplicitSizeFitsToThePixel) {
+  SymbolPtr symbol = Encode(kSymbolOptions);
+  int width = 0, height = 0;
+  pdf417_symbol_info(symbol.get(), nullptr, nullptr, &width, &height);
+  const std::pair<int, int> sizes[] = {{width, height}, {width - 1, height}, {width, height - 1}};
+  for (const auto& [w, h] : sizes) {
+    OptionsPtr options = MakeOptions({{"size", std::to_string(w) + "x" + std::to_string(h)}});
+    PicturePtr picture(pdf417_picture_new(symbol.get(), options.get()));
+    EXPECT_EQ(picture != nullptr, w == width && h == height) << w << " x " << h << ": " << pdf417_last_error();
+  }
+}
+
 // --- The module grid and the codewords ---
 
 struct Grid {
