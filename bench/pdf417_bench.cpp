@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "api/settings.h"
+#include "pdf417/pdf417.h"
 #include "output/output_records.h"
 #include "base/little_endian.h"
 #include "output/symbol_layout.h"
@@ -341,8 +342,77 @@ bool ZxingEncodes(const Case& c) {
   }
 }
 
+// The C API: a symbol encoded once, then its picture in memory each round,
+// as a host that serves pictures does.
+struct CApiSymbol {
+  pdf417_options* options = pdf417_options_new();
+  pdf417_symbol* symbol = nullptr;
+  CApiSymbol(const Case& c, const std::vector<std::pair<const char*, std::string>>& settings) {
+    for (const auto& [name, value] : settings) pdf417_options_set(options, name, value.c_str());
+    const auto message = Message(c.bytes);
+    pdf417_encode(options, message.data(), message.size(), &symbol);
+  }
+  ~CApiSymbol() {
+    pdf417_symbol_free(symbol);
+    pdf417_options_free(options);
+  }
+};
+
+std::vector<std::pair<const char*, std::string>> CApiSettings(const Case& c) {
+  return {{"ec-level", std::to_string(c.ecParameter + 1)}, {"columns", std::to_string(c.columns)},
+          {"size", std::to_string(c.width) + "x" + std::to_string(c.height)}, {"compaction", "byte"}};
+}
+
+void CApiMemory(benchmark::State& state, Case c, const char* format) {
+  const CApiSymbol made(c, CApiSettings(c));
+  if (made.symbol == nullptr) return state.SkipWithError(pdf417_last_error());
+  for (auto _ : state) {
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
+    if (pdf417_write_memory(made.symbol, format, &data, &size) != PDF417_OK) return state.SkipWithError(pdf417_last_error());
+    benchmark::DoNotOptimize(data);
+    pdf417_free(data);
+  }
+}
+
+// The large picture as one-bit pixels: 3420 x 2040, modules of 10 pixels.
+constexpr Case kLargePixels{1106, 0, 16, 3420, 2040};
+
+void CApiPixels(benchmark::State& state, Case c, std::vector<std::pair<const char*, std::string>> settings) {
+  const CApiSymbol made(c, settings);
+  if (made.symbol == nullptr) return state.SkipWithError(pdf417_last_error());
+  for (auto _ : state) {
+    unsigned char* pixels = nullptr;
+    std::size_t size = 0;
+    int rowBytes = 0;
+    if (pdf417_write_pixels(made.symbol, &pixels, &size, &rowBytes) != PDF417_OK) {
+      return state.SkipWithError(pdf417_last_error());
+    }
+    benchmark::DoNotOptimize(pixels);
+    pdf417_free(pixels);
+  }
+}
+
+void RegisterCApi() {
+  auto add = [](const std::string& name, auto&& function) {
+    benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMicrosecond)->UseRealTime();
+  };
+  for (const Case& c : kCases) {
+    for (const char* format : {"bmp", "png", "svg"}) {
+      add(std::string("capi_memory/") + format + "/" + std::to_string(c.bytes),
+          [c, format](benchmark::State& s) { CApiMemory(s, c, format); });
+    }
+  }
+  auto large = CApiSettings(kLargePixels);
+  large.push_back({"module-width", "10"});
+  large.push_back({"row-height", "30"});
+  large.push_back({"quiet-zone", "0"});
+  add("capi_pixels/large", [large](benchmark::State& s) { CApiPixels(s, kLargePixels, large); });
+}
+
 // A library that cannot encode a message is left out of that row.
 void RegisterAll() {
+  RegisterCApi();
   auto add = [](const std::string& name, auto&& function) {
     benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMicrosecond)->UseRealTime();
   };

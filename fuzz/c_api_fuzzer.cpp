@@ -20,6 +20,7 @@ const char* const kNames[] = {
     "ec-level", "columns",     "min-rows", "compact",      "orientation", "frame",
     "bar-color", "background-color", "size", "quiet-zone", "x-dimension", "dpi",
     "module-width", "row-height", "ratio", "compaction", "allow-empty",
+    "max-pixels",
 };
 
 // Values near the edges of the ranges, and some that are not values at all.
@@ -110,6 +111,26 @@ void WriteSymbol(const pdf417_symbol* symbol, const pdf417_details& d, Program& 
   EmptyScratchFolder();
 }
 
+// A picture of the symbol at the options it was encoded with is the symbol's
+// own picture, byte for byte.
+void RedrawSymbol(const pdf417_symbol* symbol, const pdf417_options* options, Program& program) {
+  const char* format = program.Byte() % 2 ? "bmp" : "svg";
+  pdf417_picture* picture = pdf417_picture_new(symbol, program.Byte() % 2 ? options : nullptr);
+  if (picture == nullptr) return Violated(std::string("pdf417_picture_new refused the symbol's own options: ") +
+                                          pdf417_last_error());
+  unsigned char* own = nullptr;
+  unsigned char* redrawn = nullptr;
+  std::size_t ownSize = 0, redrawnSize = 0;
+  const int a = pdf417_write_memory(symbol, format, &own, &ownSize);
+  const int b = pdf417_picture_write_memory(picture, format, &redrawn, &redrawnSize);
+  if (a != b || (a == PDF417_OK && (ownSize != redrawnSize || std::memcmp(own, redrawn, ownSize) != 0))) {
+    Violated(std::string("a redrawn ") + format + " is not the symbol's own");
+  }
+  pdf417_free(own);
+  pdf417_free(redrawn);
+  pdf417_picture_free(picture);
+}
+
 void EncodeAndCheck(const pdf417_options* options, Program& program) {
   const std::string data = program.Text(3000);
   pdf417_symbol* symbol = nullptr;
@@ -137,7 +158,10 @@ void EncodeAndCheck(const pdf417_options* options, Program& program) {
     Violated("the symbol does not fit its image");
   }
   // Large pictures cost the fuzzer time and find nothing the small ones miss.
-  if (1LL * d.image_width * d.image_height <= 4'000'000) WriteSymbol(symbol, d, program);
+  if (1LL * d.image_width * d.image_height <= 4'000'000) {
+    WriteSymbol(symbol, d, program);
+    RedrawSymbol(symbol, options, program);
+  }
   pdf417_symbol_free(symbol);
 }
 

@@ -9,6 +9,13 @@ cmake --preset default
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
 
+# One definition of every type across the library: a link-time optimised
+# build of the shared library alone, where GCC sees every translation unit
+# at once and fails on a type defined twice (about half a minute).
+cmake -S . -B build/odr -DCMAKE_BUILD_TYPE=Release -DPDF417_BUILD_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS="-flto=auto -Werror=odr" -DCMAKE_SHARED_LINKER_FLAGS="-flto=auto -Werror=odr"
+cmake --build build/odr -j "$jobs" --target pdf417
+
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"

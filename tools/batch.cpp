@@ -145,7 +145,7 @@ class Pipeline {
       ++written_;
     }
     if (!result.info.empty()) {
-      if (settings_.job.info == InfoStyle::kText) out_ << "line " << record.number << ":\n";
+      if (settings_.job.info != InfoStyle::kJson) out_ << "line " << record.number << ":\n";
       out_ << result.info;
     }
     if (settings_.progress && speaks) bar_.Update(written_, failed_, offset_, true);

@@ -36,7 +36,7 @@ constexpr OptionEntry kOptions[] = {
     {0, "batch-nul", Kind::kToolFlag, "", "--batch records end with a zero byte, not \\n"},
     {'j', "jobs", Kind::kToolValue, "N", "encode on N threads (default: one a core)"},
     {0, "verify", Kind::kToolFlag, "", "decode each picture, compare it with the message"},
-    {0, "info", Kind::kToolFlag, "", "print the layout (--info=json for scripts)"},
+    {0, "info", Kind::kToolFlag, "", "print the layout (=json, =codewords, =modules)"},
     {'q', "quiet", Kind::kToolFlag, "", "no warnings, no progress, no summary"},
     {0, "allow-empty", Kind::kToolFlag, "", "draw an empty message instead of refusing it"},
     {0, "macro", Kind::kSymbolFlag, "", "a sequence of symbols for a long message ({n})"},
@@ -123,8 +123,12 @@ std::string Apply(const OptionEntry& entry, bool hasValue, const std::string& va
         line.info = InfoStyle::kText;
       } else if (style == "json") {
         line.info = InfoStyle::kJson;
+      } else if (style == "codewords") {
+        line.info = InfoStyle::kCodewords;
+      } else if (style == "modules") {
+        line.info = InfoStyle::kModules;
       } else {
-        return "--info: " + Shown(value) + " is not text or json";
+        return "--info: " + Shown(value) + " is not text, json, codewords or modules";
       }
       return {};
     }

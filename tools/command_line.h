@@ -7,7 +7,7 @@
 
 namespace pdf417::tool {
 
-enum class InfoStyle { kNone, kText, kJson };
+enum class InfoStyle { kNone, kText, kJson, kCodewords, kModules };
 
 // What the command line asks for. The symbol's options are not interpreted
 // here: they are kept as (name, text) pairs, in the order given, for

@@ -90,7 +90,7 @@ int TakeSymbol(void* context, const pdf417_symbol* symbol, int index, int count,
   if (run.firstPath.empty()) run.firstPath = path;
   run.lastPath = path;
   std::ostream& described = path == "-" ? run.err : run.out;
-  if (!result.info.empty() && settings.job.info == InfoStyle::kText) {
+  if (!result.info.empty() && settings.job.info != InfoStyle::kJson) {
     described << "symbol " << number << (count > 0 ? " of " + std::to_string(count) : std::string()) << ":\n";
   }
   described << result.info;

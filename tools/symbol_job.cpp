@@ -62,6 +62,35 @@ std::string DescribeText(const pdf417_details& d) {
   return text;
 }
 
+// --info=codewords: the codewords of each row on a line, as the symbol reads;
+// --info=modules: the module grid, a line of 0 and 1 a row.
+int DescribeSymbol(const pdf417_symbol* symbol, InfoStyle style, std::string& text) {
+  int columns = 0;
+  if (const int failed = pdf417_symbol_info(symbol, nullptr, &columns, nullptr, nullptr)) return failed;
+  if (style == InfoStyle::kCodewords) {
+    unsigned short* codewords = nullptr;
+    std::size_t count = 0;
+    if (const int failed = pdf417_symbol_codewords(symbol, &codewords, &count)) return failed;
+    for (std::size_t i = 0; i < count; ++i) {
+      text += std::to_string(codewords[i]);
+      text += (i + 1) % static_cast<std::size_t>(columns) == 0 ? '\n' : ' ';
+    }
+    pdf417_free(codewords);
+    return PDF417_OK;
+  }
+  unsigned char* bits = nullptr;
+  std::size_t size = 0;
+  int rows = 0, width = 0, rowBytes = 0;
+  if (const int failed = pdf417_symbol_modules(symbol, &bits, &size, &rows, &width, &rowBytes)) return failed;
+  for (int r = 0; r < rows; ++r) {
+    const unsigned char* row = bits + static_cast<std::size_t>(r) * static_cast<std::size_t>(rowBytes);
+    for (int m = 0; m < width; ++m) text += (row[m / 8] >> (7 - m % 8) & 1) != 0 ? '1' : '0';
+    text += '\n';
+  }
+  pdf417_free(bits);
+  return PDF417_OK;
+}
+
 std::string JsonString(const std::string& text) {
   std::string json = "\"";
   for (unsigned char ch : text) {
@@ -144,14 +173,6 @@ int StatusOf(int code) {
   }
 }
 
-// The standard's recommended least level for a number of data codewords.
-int RecommendedLevel(int dataCodewords) {
-  if (dataCodewords <= 40) return 2;
-  if (dataCodewords <= 160) return 3;
-  if (dataCodewords <= 320) return 4;
-  return 5;
-}
-
 JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> message, const std::string& path,
                  std::size_t number) {
   JobResult result;
@@ -191,12 +212,12 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
     return std::move(result);
   };
   pdf417_details details{};
-  if (const int failed = pdf417_symbol_details(symbol, &details); failed != PDF417_OK) {
+  if (const int failed = pdf417_symbol_details_sized(symbol, &details, sizeof details); failed != PDF417_OK) {
     return fail(StatusOf(failed), Reason(failed));
   }
   // The library lowers an automatic level as far as the data need to fit;
   // below the standard's recommendation, that is worth telling.
-  if (settings.ecLevelAuto && details.ec_level < RecommendedLevel(details.data_codewords)) {
+  if (settings.ecLevelAuto && details.ec_level < details.recommended_ec_level) {
     result.warnings.push_back("error-correction level lowered to " + std::to_string(details.ec_level) +
                               ", below the recommended one, to fit the message");
   }
@@ -204,7 +225,8 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
     result.warnings.push_back("columns widened from " + std::to_string(details.columns_asked) + " to " +
                               std::to_string(details.columns) + " to hold the message");
   }
-  if (settings.info != InfoStyle::kNone && std::fabs(XDeviation(details)) > 0.05) {
+  const bool layout = settings.info == InfoStyle::kText || settings.info == InfoStyle::kJson;
+  if (layout && std::fabs(XDeviation(details)) > 0.05) {
     const double printed = details.module_width * 2.54 / details.dpi;
     result.warnings.push_back("the X dimension printed is " + Fixed(printed * 10, 3) + " mm, " +
                               Fixed(std::fabs(XDeviation(details)) * 100, 0) + "% " +
@@ -237,6 +259,11 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
     if (check.status != VerifyStatus::kMatch) return fail(kExitVerifyFailed, "verification failed: " + check.detail);
   }
   if (settings.info == InfoStyle::kText) result.info = DescribeText(details);
+  if (settings.info == InfoStyle::kCodewords || settings.info == InfoStyle::kModules) {
+    if (const int failed = DescribeSymbol(symbol, settings.info, result.info); failed != PDF417_OK) {
+      return fail(StatusOf(failed), Reason(failed));
+    }
+  }
   if (settings.info == InfoStyle::kJson) {
     result.info = DescribeJson(details, result.warnings, path, number, settings.numberName);
   }

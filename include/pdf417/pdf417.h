@@ -58,7 +58,9 @@ typedef struct pdf417_symbol pdf417_symbol;   /* opaque, immutable once made */
 /* Options. A new object holds the defaults: ec-level auto, columns auto,
    min-rows 3, full form, upright, no frame, black on white, size auto with a
    quiet zone of 2 modules, x-dimension 0.07 cm at 96 dpi, ratio 3,
-   compaction auto, macro off. NULL only without memory. */
+   compaction auto, macro off, max-pixels 268435456 (2^28: a picture with
+   more pixels is refused with PDF417_ERROR_IMAGE_TOO_LARGE). NULL only
+   without memory. */
 PDF417_API pdf417_options* pdf417_options_new(void);
 PDF417_API pdf417_options* pdf417_options_copy(const pdf417_options* options);
 PDF417_API void pdf417_options_free(pdf417_options* options);
@@ -72,7 +74,16 @@ PDF417_API int pdf417_options_set(pdf417_options* options, const char* name, con
 
 /* Encodes `size` bytes of `data` (any values, zero bytes included; data may
    be NULL when size is 0) into a new symbol, laid out for its picture. On
-   failure *symbol is left as it was. */
+   failure *symbol is left as it was.
+
+   The options are of two kinds. Symbol options (ec-level, columns, min-rows,
+   compact, compaction, allow-empty, the macro options) make the symbol: its
+   codewords and its module grid. Picture options (size, dpi, x-dimension,
+   module-width, ratio, row-height, quiet-zone, bar-color, background-color,
+   orientation, frame, max-pixels) draw it; pdf417_picture_new draws one
+   symbol at others. With columns auto, the column count depends on the row
+   height in modules at encoding (a lower row, more columns); a symbol keeps
+   the columns it was encoded with whatever picture it is drawn in. */
 PDF417_API int pdf417_encode(const pdf417_options* options, const void* data, size_t size,
                              pdf417_symbol** symbol);
 PDF417_API void pdf417_symbol_free(pdf417_symbol* symbol);
@@ -100,9 +111,38 @@ typedef struct pdf417_details {
   int columns_asked;        /* the columns option, 0 for auto */
   int macro_index;          /* the symbol's place in a Macro PDF417 sequence, -1 outside one */
   int macro_count;          /* symbols in that sequence, 0 when not told */
+  /* Since 1.1; only pdf417_symbol_details_sized fills them. */
+  int recommended_ec_level; /* the standard's recommended least level for the data */
+  int row_modules;          /* modules a row: 17 x columns + 69, or + 35 compact */
+  int compact;              /* 1 for the compact form */
 } pdf417_details;
 
+/* The struct grows at its end only, and its fields never change. A caller
+   gives its own sizeof(pdf417_details) to pdf417_symbol_details_sized and
+   gets every field that its struct has room for; pdf417_symbol_details fills
+   the fields of the first struct (through macro_count) and leaves the rest
+   as they were, so that callers built before them keep working. A size below
+   the first struct's is PDF417_ERROR_INVALID_ARGUMENT. */
 PDF417_API int pdf417_symbol_details(const pdf417_symbol* symbol, pdf417_details* details);
+PDF417_API int pdf417_symbol_details_sized(const pdf417_symbol* symbol, pdf417_details* details,
+                                           size_t size);
+
+/* The module grid: one row of bits per symbol row, top row first (each
+   symbol row once, not repeated for its height), *width modules a row
+   (17 x columns + 69, or + 35 compact, with no quiet zone), *row_bytes =
+   (*width + 7) / 8 bytes a row, the leftmost module in the most significant
+   bit of a row's first byte, 1 for a bar and 0 for a space; bits past the
+   width are 0. Upright whatever the orientation option. *size is rows x
+   row_bytes. rows, width and row_bytes may be NULL. Free with pdf417_free. */
+PDF417_API int pdf417_symbol_modules(const pdf417_symbol* symbol, unsigned char** bits, size_t* size,
+                                     int* rows, int* width, int* row_bytes);
+
+/* Every codeword of the symbol in reading order, row by row: the length
+   descriptor first, then the data, the padding and the error-correction
+   codewords, without the row indicators; each 0 ... 928. *count is rows x
+   columns. Free with pdf417_free. */
+PDF417_API int pdf417_symbol_codewords(const pdf417_symbol* symbol, unsigned short** codewords,
+                                       size_t* count);
 
 /* Macro PDF417: data larger than one symbol over a sequence of up to 99,999
    symbols that a reader joins again. pdf417_sequence_new copies the data and
@@ -180,6 +220,28 @@ PDF417_API int pdf417_write_memory(const pdf417_symbol* symbol, const char* form
    pdf417_free. */
 PDF417_API int pdf417_write_pixels(const pdf417_symbol* symbol, unsigned char** pixels,
                                    size_t* size, int* row_bytes);
+
+/* Pictures apart from symbols: one symbol drawn at other picture options
+   without encoding again. pdf417_picture_new lays the symbol out with the
+   picture options of `picture` (see pdf417_encode; its symbol options are
+   ignored), or with the symbol's own when it is NULL. The picture equals,
+   byte for byte in every format, what encoding afresh with those options
+   gives wherever that makes the same symbol. NULL on failure (IMAGE_TOO_SMALL,
+   MODULE_TOO_SMALL, IMAGE_TOO_LARGE, OUT_OF_MEMORY), with the last error
+   saying why. A picture is immutable, may be used by any number of threads
+   at once, and stays valid after its symbol is freed. The writers have the
+   contracts of pdf417_write_file, pdf417_write_memory and
+   pdf417_write_pixels. */
+typedef struct pdf417_picture pdf417_picture; /* opaque, immutable */
+PDF417_API pdf417_picture* pdf417_picture_new(const pdf417_symbol* symbol, const pdf417_options* picture);
+PDF417_API void pdf417_picture_free(pdf417_picture* picture);
+/* Either pointer may be NULL. */
+PDF417_API int pdf417_picture_size(const pdf417_picture* picture, int* width, int* height);
+PDF417_API int pdf417_picture_write_file(const pdf417_picture* picture, const char* format, const char* path);
+PDF417_API int pdf417_picture_write_memory(const pdf417_picture* picture, const char* format,
+                                           unsigned char** data, size_t* size);
+PDF417_API int pdf417_picture_write_pixels(const pdf417_picture* picture, unsigned char** pixels,
+                                           size_t* size, int* row_bytes);
 
 PDF417_API void pdf417_free(void* data);
 

@@ -396,6 +396,40 @@ class Symbol:
             # buffer once it is freed.
             return numpy.unpackbits(packed, axis=1, count=self._width).view(bool)
 
+    @property
+    def codewords(self) -> list[int]:
+        """Every codeword in reading order, row by row, without the row
+        indicators: the length descriptor first, then the data, the padding
+        and the error-correction codewords."""
+        pointer = ctypes.POINTER(ctypes.c_ushort)()
+        count = ctypes.c_size_t()
+        _native.check(_native.lib.pdf417_symbol_codewords(self._handle, ctypes.byref(pointer), ctypes.byref(count)))
+        try:
+            return pointer[:count.value]
+        finally:
+            _native.lib.pdf417_free(pointer)
+
+    @property
+    def modules(self) -> Any:
+        """The module grid, upright and without the quiet zone: a row a symbol
+        row, 17 × columns + 69 modules a row (+ 35 compact), true or 1 for a
+        bar. A NumPy array of bools, shape (rows, width), when NumPy can be
+        imported; else a list of rows, each a bytes object of 0 and 1."""
+        rows, width, row_bytes = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
+        with _native.Buffer() as buffer:
+            _native.check(_native.lib.pdf417_symbol_modules(
+                self._handle, ctypes.byref(buffer.pointer), ctypes.byref(buffer.size), ctypes.byref(rows),
+                ctypes.byref(width), ctypes.byref(row_bytes)))
+            packed = bytes(buffer.view)
+        try:
+            import numpy
+        except ImportError:
+            stride = row_bytes.value
+            return [bytes(packed[r * stride + m // 8] >> (7 - m % 8) & 1 for m in range(width.value))
+                    for r in range(rows.value)]
+        array = numpy.frombuffer(packed, dtype=numpy.uint8).reshape(rows.value, row_bytes.value)
+        return numpy.unpackbits(array, axis=1, count=width.value).view(bool)
+
     def _repr_png_(self) -> bytes:
         return self.to_bytes("png")
 

@@ -173,6 +173,10 @@ _declare("pdf417_write_pixels", ctypes.c_int, SymbolPointer, ctypes.POINTER(_Byt
 _declare("pdf417_free", None, ctypes.c_void_p)
 _declare("pdf417_error_text", ctypes.c_char_p, ctypes.c_int)
 _declare("pdf417_last_error", ctypes.c_char_p)
+_declare("pdf417_symbol_modules", ctypes.c_int, SymbolPointer, ctypes.POINTER(_BytePointer), _c_size_p,
+         _c_int_p, _c_int_p, _c_int_p)
+_declare("pdf417_symbol_codewords", ctypes.c_int, SymbolPointer,
+         ctypes.POINTER(ctypes.POINTER(ctypes.c_ushort)), _c_size_p)
 
 
 #: PDF417_MAX_DATA: no symbol holds more bytes than this (digits, at level 0).

@@ -117,3 +117,24 @@ def test_without_the_optional_module_says_what_to_install(symbol, monkeypatch, m
     monkeypatch.setitem(sys.modules, module, None)
     with pytest.raises(ImportError, match=package):
         getattr(symbol, method)()
+
+
+def test_modules_are_the_upright_one_pixel_picture_with_or_without_numpy(monkeypatch):
+    turned = pdf417.encode(b"grid", columns=2, orientation=270)
+    flat = pdf417.encode(b"grid", columns=2, module_width=1, row_height=1, quiet_zone=0)
+    pixels = flat.to_numpy()
+    modules = turned.modules
+    assert modules.dtype == bool
+    assert modules.shape == (turned.rows, 17 * 2 + 69)
+    assert (modules == pixels).all()
+    monkeypatch.setitem(sys.modules, "numpy", None)
+    rows = turned.modules
+    assert rows == [bytes(row) for row in pixels.astype("uint8")]
+
+
+def test_codewords_start_with_the_length_descriptor(symbol):
+    codewords = symbol.codewords
+    details = symbol.details
+    assert len(codewords) == details.rows * details.columns
+    assert codewords[0] == len(codewords) - details.ec_codewords
+    assert all(0 <= value <= 928 for value in codewords)

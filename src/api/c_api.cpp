@@ -8,8 +8,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
@@ -20,19 +22,40 @@
 #include "encoder/encode_data.h"
 #include "encoder/macro_control.h"
 #include "encoder/macro_sequence.h"
+#include "encoder/symbol_dimensions.h"
+#include "output/layout.h"
 #include "output/picture.h"
 #include "platform/platform.h"
+#include "render/module_grid.h"
 
 struct pdf417_options {
   pdf417::Options options;
 };
 
 // Made whole by pdf417_encode and never changed after: any number of threads
-// may read it at once.
+// may read it at once. The grid is built once; `picture` is the symbol laid
+// out at its own options.
 struct pdf417_symbol {
   pdf417::SymbolCodewords codewords;
-  pdf417::SymbolPicture picture;
+  pdf417::ModuleGrid grid;
+  pdf417::PictureGeometry geometry;
+  pdf417::LaidOutPicture picture;
   pdf417_details details{};
+
+  pdf417_symbol() = default;
+  pdf417_symbol(const pdf417_symbol&) = delete;  // `picture` points into `grid`
+  pdf417_symbol& operator=(const pdf417_symbol&) = delete;
+};
+
+// A symbol laid out at other picture options. It keeps a copy of the grid,
+// so that it outlives the symbol it was drawn from.
+struct pdf417_picture {
+  pdf417::ModuleGrid grid;
+  pdf417::LaidOutPicture laid;
+
+  pdf417_picture() = default;
+  pdf417_picture(const pdf417_picture&) = delete;  // `laid` points into `grid`
+  pdf417_picture& operator=(const pdf417_picture&) = delete;
 };
 
 // A copy of the data, cut once into the segments of a Macro PDF417 sequence.
@@ -59,9 +82,10 @@ int Fail(int code, std::string message) {
 
 int Fail(int code) { return Fail(code, pdf417_error_text(code)); }
 
-// 1,234,567
+// 1,234,567; the most negative value too, whose negation has no long long.
 std::string Count(long long n) {
-  const std::string digits = std::to_string(n < 0 ? -n : n);
+  const unsigned long long magnitude = n < 0 ? 0ull - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
+  const std::string digits = std::to_string(magnitude);
   std::string out = n < 0 ? "-" : "";
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
@@ -78,38 +102,66 @@ std::string Decimal(double value) {
 
 std::string Quoted(const char* text) { return std::string("\"") + text + "\""; }
 
-// Each side of an image, in pixels.
-constexpr std::int64_t kLargestImageSide = 100000;
 // The 16-bit coordinates of a Windows metafile.
 constexpr std::int32_t kLargestMetafileSide = 32767;
 
-struct Geometry {
-  std::int32_t moduleWidth = 0, rowHeight = 0;
-};
+// The picture options of `o`, for the layout stage.
+PictureGeometry GeometryOf(const Options& o) {
+  PictureGeometry g;
+  g.xDimension = o.xDimension;
+  g.dpi = o.dpi;
+  g.dpiInBmp = o.dpiSet;
+  g.moduleWidth = o.moduleWidth;
+  g.rowHeight = o.rowHeight;
+  g.ratio = o.ratio;
+  g.imageWidth = o.imageWidth;
+  g.imageHeight = o.imageHeight;
+  g.quietZone = o.quietZone;
+  g.orientation = o.orientation;
+  g.frameStyle = o.frameStyle;
+  g.colors.barColor = o.barColor;
+  g.colors.backgroundColor = o.backgroundColor;
+  g.maxPixels = o.maxPixels;
+  return g;
+}
 
-// Whole pixels, rounded down, but not below a product meant to land on a whole
-// number: 0.0254 cm at 100 dpi is one pixel, not 0.99999.
-std::int64_t WholePixels(double exact) { return static_cast<std::int64_t>(std::floor(exact + 1e-9)); }
+// Why the layout stage refused a picture, as a code and a message.
+int LayoutFailure(LayoutStatus status, const PictureGeometry& g, const LaidOutPicture& p) {
+  const ModulePixels& m = p.module;
+  switch (status) {
+    case LayoutStatus::kOk: return PDF417_OK;
+    case LayoutStatus::kModuleTooSmall:
+      return Fail(PDF417_ERROR_MODULE_TOO_SMALL,
+                  "a module would be " + Decimal(m.exactModule) + " pixels wide and a row " + Decimal(m.exactRow) +
+                      " pixels high at " + std::to_string(g.dpi) + " dpi; each needs one pixel at least");
+    case LayoutStatus::kModuleTooLarge:
+      return Fail(PDF417_ERROR_IMAGE_TOO_LARGE, "a module would be " + Count(m.wholeModule) +
+                                                    " pixels wide and a row " + Count(m.wholeRow) + " pixels high");
+    case LayoutStatus::kImageTooLarge:
+      return Fail(PDF417_ERROR_IMAGE_TOO_LARGE, "the image would be " + Count(p.neededWidth) + " x " +
+                                                    Count(p.neededHeight) + " pixels, " +
+                                                    Count(kLargestImageSide) + " at most each way");
+    case LayoutStatus::kImageTooSmall:
+      return Fail(PDF417_ERROR_IMAGE_TOO_SMALL,
+                  "the symbol with its quiet zone is " + Count(p.neededWidth) + " x " + Count(p.neededHeight) +
+                      " pixels, the image " + Count(p.Width()) + " x " + Count(p.Height()));
+    case LayoutStatus::kTooManyPixels:
+      return Fail(PDF417_ERROR_IMAGE_TOO_LARGE,
+                  "the image would be " + Count(p.Width()) + " x " + Count(p.Height()) + " = " +
+                      Count(std::int64_t{p.Width()} * p.Height()) + " pixels, more than max-pixels (" +
+                      Count(g.maxPixels) + ") allows");
+    case LayoutStatus::kOutOfRange: break;
+  }
+  return Fail(PDF417_ERROR_IMAGE_TOO_LARGE, "the picture leaves the 32-bit range of its coordinates");
+}
 
-int ComputeGeometry(const Options& o, Geometry& geometry) {
-  double module = o.moduleWidth, row = o.rowHeight;
-  if (o.moduleWidth == 0) module = o.dpi * o.xDimension / 2.54;
-  if (o.rowHeight == 0) {
-    row = o.moduleWidth != 0 ? o.ratio * o.moduleWidth : o.dpi * o.ratio * o.xDimension / 2.54;
-  }
-  const std::int64_t width = WholePixels(module), height = WholePixels(row);
-  if (width < 1 || height < 1) {
-    return Fail(PDF417_ERROR_MODULE_TOO_SMALL,
-                "a module would be " + Decimal(module) + " pixels wide and a row " + Decimal(row) +
-                    " pixels high at " + std::to_string(o.dpi) + " dpi; each needs one pixel at least");
-  }
-  if (width > kLargestImageSide || height > kLargestImageSide) {
-    return Fail(PDF417_ERROR_IMAGE_TOO_LARGE, "a module would be " + Count(width) + " pixels wide and a row " +
-                                                  Count(height) + " pixels high");
-  }
-  geometry.moduleWidth = static_cast<std::int32_t>(width);
-  geometry.rowHeight = static_cast<std::int32_t>(height);
-  return PDF417_OK;
+// The module size of the options, which the encoder needs for the automatic column count.
+int ComputeGeometry(const Options& o, ModulePixels& module) {
+  const PictureGeometry g = GeometryOf(o);
+  LaidOutPicture failed;
+  const LayoutStatus status = ComputeModulePixels(g, failed.module);
+  module = failed.module;
+  return LayoutFailure(status, g, failed);
 }
 
 std::string CompactionName(Compaction compaction) {
@@ -148,7 +200,7 @@ MacroOptions MacroOptionsFor(const Options& o, std::span<const std::uint8_t> dat
   return MacroOptionsFor(o, Hash(kHashStart, data));
 }
 
-EncodeRequest RequestFor(const Options& o, const Geometry& geometry) {
+EncodeRequest RequestFor(const Options& o, const ModulePixels& geometry) {
   EncodeRequest request;
   request.compaction = o.compaction;
   request.ecLevel = o.ecLevel;
@@ -193,14 +245,26 @@ int SequenceFailure(const Options& o, const EncodeResult& result, long symbols, 
 
 // How many symbols a Macro PDF417 sequence would take, for the message of
 // data too long for one: "" when that cannot be said cheaply.
-std::string MacroAdvice(const Options& o, const Geometry& geometry, std::span<const std::uint8_t> data) {
+std::string MacroAdvice(const Options& o, const ModulePixels& geometry, std::span<const std::uint8_t> data) {
   const MacroCount count = CountMacroSymbols(RequestFor(o, geometry), MacroOptionsFor(o, data), data);
   if (count.result.status != EncodeStatus::kOk) return "";
   return "; the macro option spreads it over " + Count(count.symbols) + " symbols";
 }
 
-int Finish(const Options& o, const Geometry& geometry, const EncodeResult& result, const MacroControl* macro,
+int Finish(const Options& o, const ModulePixels& geometry, const EncodeResult& result, const MacroControl* macro,
            pdf417_symbol& made);
+
+// What a picture adds to its symbol's details.
+void PictureDetails(const PictureGeometry& g, const LaidOutPicture& p, pdf417_details& d) {
+  d.dpi = g.dpi;
+  d.x_dimension = g.moduleWidth == 0 ? g.xDimension : 0.0;
+  d.module_width = p.module.moduleWidth;
+  d.row_height = p.module.rowHeight;
+  d.image_width = p.Width();
+  d.image_height = p.Height();
+  d.quiet_zone = p.quietZone;
+  d.orientation = 90 * p.placement.orientation;
+}
 
 int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol** out,
            const MacroControl* macro = nullptr) {
@@ -214,7 +278,7 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
                                                 Count(PDF417_MAX_DATA) +
                                                 "; the macro option spreads larger data over a sequence");
   }
-  Geometry geometry;
+  ModulePixels geometry;
   if (const int code = ComputeGeometry(o, geometry)) return code;
   const std::span<const std::uint8_t> bytes =
       size > 0 ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data), size)
@@ -255,46 +319,16 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   return PDF417_OK;
 }
 
-// Lays out the picture of encoded codewords and fills in the details.
-int Finish(const Options& o, const Geometry& geometry, const EncodeResult& result, const MacroControl* macro,
+// Builds the grid of encoded codewords, lays it out at the options' picture
+// options and fills in the details.
+int Finish(const Options& o, const ModulePixels&, const EncodeResult& result, const MacroControl* macro,
            pdf417_symbol& made) {
   const SymbolCodewords& codewords = made.codewords;
-  const bool rowsAlongX = o.orientation % 2 == 0;
-  const std::int64_t rowLength =
-      (17 * std::int64_t{codewords.columnCount} + (o.compact ? 36 : 69)) * geometry.moduleWidth;
-  const std::int64_t stack = std::int64_t{codewords.rowCount} * geometry.rowHeight;
-  const std::int64_t quiet = std::int64_t{o.quietZone} * geometry.moduleWidth;
-  const std::int64_t needWidth = (rowsAlongX ? rowLength : stack) + 2 * quiet;
-  const std::int64_t needHeight = (rowsAlongX ? stack : rowLength) + 2 * quiet;
-  std::int64_t width = o.imageWidth, height = o.imageHeight;
-  if (width == 0) {
-    width = needWidth;
-    height = needHeight;
-    if (width > kLargestImageSide || height > kLargestImageSide) {
-      return Fail(PDF417_ERROR_IMAGE_TOO_LARGE, "the image would be " + Count(width) + " x " + Count(height) +
-                                                    " pixels, " + Count(kLargestImageSide) +
-                                                    " at most each way");
-    }
-  } else if (needWidth > width || needHeight > height) {
-    return Fail(PDF417_ERROR_IMAGE_TOO_SMALL,
-                "the symbol with its quiet zone is " + Count(needWidth) + " x " + Count(needHeight) +
-                    " pixels, the image " + Count(width) + " x " + Count(height));
+  BuildModuleGrid(codewords, result.ecLevel, o.compact, made.grid);
+  made.geometry = GeometryOf(o);
+  if (const LayoutStatus status = LayOutPicture(made.grid, made.geometry, made.picture); status != LayoutStatus::kOk) {
+    return LayoutFailure(status, made.geometry, made.picture);
   }
-
-  SymbolPicture& picture = made.picture;
-  picture.codewords = &made.codewords;
-  picture.ecLevel = result.ecLevel;
-  picture.compact = o.compact;
-  picture.imageWidth = static_cast<std::int32_t>(width);
-  picture.imageHeight = static_cast<std::int32_t>(height);
-  picture.moduleWidth = geometry.moduleWidth;
-  picture.rowHeight = geometry.rowHeight;
-  picture.orientation = o.orientation;
-  picture.frameStyle = o.frameStyle;
-  picture.colors.barColor = o.barColor;
-  picture.colors.backgroundColor = o.backgroundColor;
-  picture.resolution = o.dpi;
-  picture.resolutionInBmp = o.dpiSet;
 
   pdf417_details& d = made.details;
   d.rows = codewords.rowCount;
@@ -303,17 +337,13 @@ int Finish(const Options& o, const Geometry& geometry, const EncodeResult& resul
   d.ec_codewords = 2 << result.ecLevel;
   d.pad_codewords = codewords.codewordCount - d.ec_codewords - d.data_codewords;
   d.ec_level = result.ecLevel;
-  d.module_width = geometry.moduleWidth;
-  d.row_height = geometry.rowHeight;
-  d.image_width = picture.imageWidth;
-  d.image_height = picture.imageHeight;
-  d.quiet_zone = o.imageWidth == 0 ? o.quietZone : 0;
-  d.orientation = 90 * o.orientation;
-  d.dpi = o.dpi;
-  d.x_dimension = o.moduleWidth == 0 ? o.xDimension : 0.0;
   d.columns_asked = o.columns;
   d.macro_index = macro ? macro->segmentIndex : -1;
   d.macro_count = macro ? macro->segmentCount : 0;
+  d.recommended_ec_level = RecommendedEcLevel(result.dataCodewords - 1);
+  d.row_modules = made.grid.rowModules - (o.compact ? 1 : 0);
+  d.compact = o.compact ? 1 : 0;
+  PictureDetails(made.geometry, made.picture, d);
   return PDF417_OK;
 }
 
@@ -347,12 +377,11 @@ int FormatOf(const char* format, const char* path, PictureFormat& out) {
                                                "; bmp, wmf, emf, png or svg");
 }
 
-int Render(const pdf417_symbol& symbol, PictureFormat format, std::vector<std::uint8_t>& bytes) {
-  const SymbolPicture& picture = symbol.picture;
+int Render(const LaidOutPicture& picture, PictureFormat format, std::vector<std::uint8_t>& bytes) {
   if (format == PictureFormat::kWmf &&
-      (picture.imageWidth > kLargestMetafileSide || picture.imageHeight > kLargestMetafileSide)) {
+      (picture.Width() > kLargestMetafileSide || picture.Height() > kLargestMetafileSide)) {
     return Fail(PDF417_ERROR_IMAGE_TOO_LARGE,
-                "the image is " + Count(picture.imageWidth) + " x " + Count(picture.imageHeight) +
+                "the image is " + Count(picture.Width()) + " x " + Count(picture.Height()) +
                     " pixels; a Windows metafile holds " + Count(kLargestMetafileSide) + " at most each way");
   }
   if (!RenderPicture(picture, format, bytes)) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
@@ -385,6 +414,66 @@ int Guarded(Call call) {
 
 int NullArgument(const char* name) {
   return Fail(PDF417_ERROR_INVALID_ARGUMENT, std::string(name) + " is NULL");
+}
+
+int WriteFile(const LaidOutPicture& picture, const char* format, const char* path) {
+  if (path == nullptr) return NullArgument("path");
+  if (*path == '\0') return Fail(PDF417_ERROR_INVALID_ARGUMENT, "the path is empty");
+  PictureFormat chosen{};
+  if (const int code = FormatOf(format, path, chosen)) return code;
+  std::vector<std::uint8_t> bytes;
+  if (const int code = Render(picture, chosen, bytes)) return code;
+  return WriteWhole(path, bytes);
+}
+
+// A block of `size` zero bytes for the caller to free with pdf417_free.
+std::uint8_t* ZeroedBlock(std::uint64_t size) {
+  if (size == 0 || size > std::numeric_limits<std::size_t>::max() / 2) return nullptr;
+  return static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(size), 1));
+}
+
+int WriteMemory(const LaidOutPicture& picture, const char* format, unsigned char** data, size_t* size) {
+  if (data == nullptr) return NullArgument("data");
+  if (size == nullptr) return NullArgument("size");
+  if (format == nullptr || *format == '\0') {
+    return Fail(PDF417_ERROR_UNKNOWN_FORMAT, "no format given, and memory has no file name to take it from");
+  }
+  PictureFormat chosen{};
+  if (const int code = FormatOf(format, nullptr, chosen)) return code;
+  if (chosen == PictureFormat::kBmp) {
+    // Drawn straight into the block the caller gets.
+    const std::uint64_t bytes = BmpFileSize(picture);
+    if (bytes == 0) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
+    std::uint8_t* block = ZeroedBlock(bytes);
+    if (block == nullptr) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
+    WriteBmp(picture, block);
+    *data = block;
+    *size = static_cast<std::size_t>(bytes);
+    return PDF417_OK;
+  }
+  std::vector<std::uint8_t> bytes;
+  if (const int code = Render(picture, chosen, bytes)) return code;
+  auto* copy = static_cast<unsigned char*>(std::malloc(bytes.size()));
+  if (copy == nullptr) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
+  std::memcpy(copy, bytes.data(), bytes.size());
+  *data = copy;
+  *size = bytes.size();
+  return PDF417_OK;
+}
+
+int WritePixelsOf(const LaidOutPicture& picture, unsigned char** pixels, size_t* size, int* row_bytes) {
+  if (pixels == nullptr) return NullArgument("pixels");
+  if (size == nullptr) return NullArgument("size");
+  if (row_bytes == nullptr) return NullArgument("row_bytes");
+  const std::uint64_t stride = PixelRowBytes(picture);
+  const std::uint64_t bytes = stride * static_cast<std::uint64_t>(picture.Height());
+  std::uint8_t* block = ZeroedBlock(bytes);
+  if (block == nullptr) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
+  WritePixels(picture, block);
+  *pixels = block;
+  *size = static_cast<std::size_t>(bytes);
+  *row_bytes = static_cast<int>(stride);
+  return PDF417_OK;
 }
 
 static_assert(PDF417_STREAM_ID_BYTES == kMacroWindow);
@@ -482,7 +571,7 @@ int Stream(const Options& o, StreamInput& input, pdf417_rewind_fn rewind, void* 
                 "the segment count must be known before the first symbol: give a rewind function for a second "
                 "reading of the input, or set macro-segment-count to false");
   }
-  Geometry geometry;
+  ModulePixels geometry;
   if (const int code = ComputeGeometry(o, geometry)) return code;
   const EncodeRequest request = RequestFor(o, geometry);
   auto readFailure = [&input](const std::string& where) { return Fail(input.code(), input.why() + where); };
@@ -630,7 +719,7 @@ int pdf417_sequence_new(const pdf417_options* options, const void* data, size_t 
     if (size == 0 && !o.allowEmpty) {
       return Fail(PDF417_ERROR_EMPTY_DATA, "no data to encode; allow-empty makes a symbol without any");
     }
-    Geometry geometry;
+    ModulePixels geometry;
     if (const int code = ComputeGeometry(o, geometry)) return code;
     auto made = std::make_unique<pdf417_sequence>();
     made->options = o;
@@ -694,64 +783,135 @@ int pdf417_symbol_info(const pdf417_symbol* symbol, int* rows, int* columns, int
   return PDF417_OK;
 }
 
+// Callers built against the first struct have room for its fields only.
+constexpr std::size_t kFirstDetailsSize = offsetof(pdf417_details, recommended_ec_level);
+static_assert(kFirstDetailsSize == 76, "the first struct ends with macro_count");
+
 int pdf417_symbol_details(const pdf417_symbol* symbol, pdf417_details* details) {
+  return pdf417_symbol_details_sized(symbol, details, kFirstDetailsSize);
+}
+
+int pdf417_symbol_details_sized(const pdf417_symbol* symbol, pdf417_details* details, size_t size) {
   Clear();
   if (symbol == nullptr) return NullArgument("symbol");
   if (details == nullptr) return NullArgument("details");
-  *details = symbol->details;
+  if (size < kFirstDetailsSize) {
+    return Fail(PDF417_ERROR_INVALID_ARGUMENT, "a details struct of " + Count(static_cast<long long>(size)) +
+                                                   " bytes; the smallest has " +
+                                                   Count(static_cast<long long>(kFirstDetailsSize)));
+  }
+  std::memcpy(details, &symbol->details, std::min(size, sizeof(pdf417_details)));
+  return PDF417_OK;
+}
+
+pdf417_picture* pdf417_picture_new(const pdf417_symbol* symbol, const pdf417_options* picture) {
+  pdf417_picture* made = nullptr;
+  Guarded([&]() -> int {
+    if (symbol == nullptr) return NullArgument("symbol");
+    const PictureGeometry geometry = picture != nullptr ? GeometryOf(picture->options) : symbol->geometry;
+    auto laid = std::make_unique<pdf417_picture>();
+    laid->grid = symbol->grid;
+    if (const LayoutStatus status = LayOutPicture(laid->grid, geometry, laid->laid); status != LayoutStatus::kOk) {
+      return LayoutFailure(status, geometry, laid->laid);
+    }
+    made = laid.release();
+    return PDF417_OK;
+  });
+  return made;
+}
+
+void pdf417_picture_free(pdf417_picture* picture) { delete picture; }
+
+int pdf417_picture_size(const pdf417_picture* picture, int* width, int* height) {
+  Clear();
+  if (picture == nullptr) return NullArgument("picture");
+  if (width) *width = picture->laid.Width();
+  if (height) *height = picture->laid.Height();
+  return PDF417_OK;
+}
+
+int pdf417_picture_write_file(const pdf417_picture* picture, const char* format, const char* path) {
+  return Guarded([&]() -> int {
+    if (picture == nullptr) return NullArgument("picture");
+    return WriteFile(picture->laid, format, path);
+  });
+}
+
+int pdf417_picture_write_memory(const pdf417_picture* picture, const char* format, unsigned char** data,
+                                size_t* size) {
+  return Guarded([&]() -> int {
+    if (picture == nullptr) return NullArgument("picture");
+    return WriteMemory(picture->laid, format, data, size);
+  });
+}
+
+int pdf417_picture_write_pixels(const pdf417_picture* picture, unsigned char** pixels, size_t* size,
+                                int* row_bytes) {
+  return Guarded([&]() -> int {
+    if (picture == nullptr) return NullArgument("picture");
+    return WritePixelsOf(picture->laid, pixels, size, row_bytes);
+  });
+}
+
+int pdf417_symbol_modules(const pdf417_symbol* symbol, unsigned char** bits, size_t* size, int* rows, int* width,
+                          int* row_bytes) {
+  Clear();
+  if (symbol == nullptr) return NullArgument("symbol");
+  if (bits == nullptr) return NullArgument("bits");
+  if (size == nullptr) return NullArgument("size");
+  const ModuleGrid& grid = symbol->grid;
+  // The compact form's trailing space is the quiet zone's, not a module.
+  const int modules = symbol->details.row_modules;
+  const int stride = (modules + 7) / 8;
+  const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(grid.rows);
+  auto* block = static_cast<std::uint8_t*>(std::malloc(bytes));
+  if (block == nullptr) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
+  for (int r = 0; r < grid.rows; ++r) {
+    const std::uint64_t* words = grid.Row(r);
+    std::uint8_t* out = block + static_cast<std::size_t>(r) * stride;
+    for (int i = 0; i < stride; ++i) out[i] = static_cast<std::uint8_t>(words[i / 8] >> (56 - 8 * (i % 8)));
+    if (modules % 8 != 0) out[stride - 1] &= static_cast<std::uint8_t>(0xFF00u >> (modules % 8));
+  }
+  *bits = block;
+  *size = bytes;
+  if (rows) *rows = grid.rows;
+  if (width) *width = modules;
+  if (row_bytes) *row_bytes = stride;
+  return PDF417_OK;
+}
+
+int pdf417_symbol_codewords(const pdf417_symbol* symbol, unsigned short** codewords, size_t* count) {
+  Clear();
+  if (symbol == nullptr) return NullArgument("symbol");
+  if (codewords == nullptr) return NullArgument("codewords");
+  if (count == nullptr) return NullArgument("count");
+  const auto n = static_cast<std::size_t>(symbol->codewords.codewordCount);
+  auto* block = static_cast<unsigned short*>(std::malloc(n * sizeof(unsigned short)));
+  if (block == nullptr) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
+  std::copy_n(symbol->codewords.codewords.begin(), n, block);
+  *codewords = block;
+  *count = n;
   return PDF417_OK;
 }
 
 int pdf417_write_file(const pdf417_symbol* symbol, const char* format, const char* path) {
   return Guarded([&]() -> int {
     if (symbol == nullptr) return NullArgument("symbol");
-    if (path == nullptr) return NullArgument("path");
-    if (*path == '\0') return Fail(PDF417_ERROR_INVALID_ARGUMENT, "the path is empty");
-    PictureFormat chosen{};
-    if (const int code = FormatOf(format, path, chosen)) return code;
-    std::vector<std::uint8_t> bytes;
-    if (const int code = Render(*symbol, chosen, bytes)) return code;
-    return WriteWhole(path, bytes);
+    return WriteFile(symbol->picture, format, path);
   });
 }
 
 int pdf417_write_memory(const pdf417_symbol* symbol, const char* format, unsigned char** data, size_t* size) {
   return Guarded([&]() -> int {
     if (symbol == nullptr) return NullArgument("symbol");
-    if (data == nullptr) return NullArgument("data");
-    if (size == nullptr) return NullArgument("size");
-    if (format == nullptr || *format == '\0') {
-      return Fail(PDF417_ERROR_UNKNOWN_FORMAT, "no format given, and memory has no file name to take it from");
-    }
-    PictureFormat chosen{};
-    if (const int code = FormatOf(format, nullptr, chosen)) return code;
-    std::vector<std::uint8_t> bytes;
-    if (const int code = Render(*symbol, chosen, bytes)) return code;
-    auto* copy = static_cast<unsigned char*>(std::malloc(bytes.size()));
-    if (copy == nullptr) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
-    std::memcpy(copy, bytes.data(), bytes.size());
-    *data = copy;
-    *size = bytes.size();
-    return PDF417_OK;
+    return WriteMemory(symbol->picture, format, data, size);
   });
 }
 
 int pdf417_write_pixels(const pdf417_symbol* symbol, unsigned char** pixels, size_t* size, int* row_bytes) {
   return Guarded([&]() -> int {
     if (symbol == nullptr) return NullArgument("symbol");
-    if (pixels == nullptr) return NullArgument("pixels");
-    if (size == nullptr) return NullArgument("size");
-    if (row_bytes == nullptr) return NullArgument("row_bytes");
-    std::vector<std::uint8_t> bytes;
-    std::size_t stride = 0;
-    if (!RenderPixels(symbol->picture, bytes, stride)) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
-    auto* copy = static_cast<unsigned char*>(std::malloc(bytes.size()));
-    if (copy == nullptr) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
-    std::memcpy(copy, bytes.data(), bytes.size());
-    *pixels = copy;
-    *size = bytes.size();
-    *row_bytes = static_cast<int>(stride);
-    return PDF417_OK;
+    return WritePixelsOf(symbol->picture, pixels, size, row_bytes);
   });
 }
 

@@ -271,6 +271,12 @@ const OptionEntry kOptions[] = {
        const auto b = ParseBoolean(v);
        return b ? (o.macroSegmentCount = *b, true) : false;
      }},
+    {"max-pixels", "1 to 10000000000 pixels a picture",
+     [](Options& o, std::string_view v) {
+       const auto n = ParseInteger(v);
+       if (!n || *n < 1 || *n > kLargestImageSide * kLargestImageSide) return false;
+       return o.maxPixels = *n, true;
+     }},
 };
 
 }  // namespace

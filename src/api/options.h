@@ -35,6 +35,7 @@ struct Options {
   std::string macroFileId;          // digit triples 000 ... 899; empty: made from the data
   std::string macroFileName;        // the optional file name field; text characters
   bool macroSegmentCount = true;    // the optional segment count field in every symbol
+  std::int64_t maxPixels = std::int64_t{1} << 28;  // the most pixels a picture may have
 
   friend bool operator==(const Options&, const Options&) = default;
 };

@@ -85,7 +85,7 @@ EncodeResult EncodeData(const EncodeRequest& request, SymbolCodewords& symbol) {
   if (request.macro) AppendMacroControl(*request.macro, macro);
   const long dataCount = static_cast<long>(compacted.dataCodewords) + static_cast<long>(macro.size());
 
-  SymbolLayout layout;
+  SymbolShape layout;
   EncodeResult result = ChooseLayout(request, static_cast<int>(std::min<long>(dataCount, 1L << 30)), true, layout);
   if (result.status != EncodeStatus::kOk || !layOut) {
     result.status = EncodeStatus::kTooLong;

@@ -51,7 +51,7 @@ CutRules MakeRules(const EncodeRequest& request, const MacroOptions& options) {
   AppendMacroControl(sample, block);
   rules.blockLength = static_cast<int>(block.size());
   for (int d = kMaxCodewords; d >= 0 && rules.mostData < 0; --d) {
-    SymbolLayout layout;
+    SymbolShape layout;
     if (ChooseLayout(rules.settings, d, false, layout).status == EncodeStatus::kOk) rules.mostData = d;
   }
   return rules;
@@ -111,7 +111,7 @@ Cut CutSegment(const CutRules& rules, std::span<const std::uint8_t> window, bool
     // Not even one byte: say what it would need.
     const int needed = static_cast<int>(std::min<std::size_t>(costs.size() > 1 ? costs[1] : costs[0], kMaxCodewords)) +
                        rules.blockLength;
-    SymbolLayout layout;
+    SymbolShape layout;
     cut.result = ChooseLayout(rules.settings, needed, false, layout);
     cut.result.status = EncodeStatus::kTooLong;
     return cut;

@@ -23,12 +23,13 @@ int RowsFor(int total, int c, int minimumRows) {
 
 // How far the symbol's shape is from twice as wide as high, in either direction.
 double ShapeError(int c, int rows, double rowHeight) {
-  const double width = 17.0 * c + 69.0, height = rows * rowHeight;
+  // The full form's width whatever the form, as the column choice has always been.
+  const double width = RowModules(c, false), height = rows * rowHeight;
   return std::abs(std::log(width / (2.0 * height)));
 }
 
 // Columns and rows for `total` codewords; false when none fit.
-bool ChooseDimensions(const EncodeRequest& request, int total, SymbolLayout& layout) {
+bool ChooseDimensions(const EncodeRequest& request, int total, SymbolShape& layout) {
   if (request.columns > 0) {
     // As the exports do: the first column count from the one asked for
     // whose symbol holds everything, never a narrower one.
@@ -73,7 +74,7 @@ int RecommendedEcLevel(int dataCodewords) {
   return 5;
 }
 
-EncodeResult ChooseLayout(const EncodeRequest& request, int dataCodewords, bool lowerLevel, SymbolLayout& layout) {
+EncodeResult ChooseLayout(const EncodeRequest& request, int dataCodewords, bool lowerLevel, SymbolShape& layout) {
   EncodeResult result;
   result.dataCodewords = dataCodewords + 1;
   const int first = request.ecLevel >= 0 ? request.ecLevel : RecommendedEcLevel(dataCodewords);
@@ -81,7 +82,7 @@ EncodeResult ChooseLayout(const EncodeRequest& request, int dataCodewords, bool 
   for (int level = first; level >= last; --level) {
     result.ecLevel = level;
     result.maxDataCodewords = std::max(0, Capacity(request) - ErrorCorrectionCodewords(level));
-    SymbolLayout candidate;
+    SymbolShape candidate;
     candidate.ecLevel = level;
     if (ChooseDimensions(request, result.dataCodewords + ErrorCorrectionCodewords(level), candidate)) {
       layout = candidate;

@@ -7,7 +7,7 @@ namespace pdf417 {
 
 // The level, columns and rows of a symbol that holds `dataCodewords` (the
 // data and the macro control block, no length descriptor).
-struct SymbolLayout {
+struct SymbolShape {
   int ecLevel = 0;
   int columns = 0;
   int rows = 0;
@@ -21,6 +21,6 @@ int RecommendedEcLevel(int dataCodewords);
 // fits, with result.ecLevel the last level tried and maxDataCodewords what
 // that level holds at most (both with the descriptor). Checks no request
 // field: the caller has.
-EncodeResult ChooseLayout(const EncodeRequest& request, int dataCodewords, bool lowerLevel, SymbolLayout& layout);
+EncodeResult ChooseLayout(const EncodeRequest& request, int dataCodewords, bool lowerLevel, SymbolShape& layout);
 
 }  // namespace pdf417

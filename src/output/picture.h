@@ -4,13 +4,33 @@
 #include <cstdint>
 #include <vector>
 
-#include "encoder/symbol_codewords.h"
 #include "base/symbol_settings.h"
+#include "encoder/symbol_codewords.h"
+#include "output/layout.h"
 
 namespace pdf417 {
 
-// Everything one picture of an encoded symbol needs, and nothing
-// process-wide: what the C API hands the output stage.
+enum class PictureFormat { kBmp, kWmf, kEmf, kPng, kSvg };
+
+// The laid-out picture as whole file bytes in `out`. False (and `out` empty)
+// when the picture cannot be made: too large for the format or the 32-bit
+// range, or no memory.
+bool RenderPicture(const LaidOutPicture& picture, PictureFormat format, std::vector<std::uint8_t>& out);
+
+// The BMP file's size, 0 when it leaves the format's 32-bit size field.
+std::uint64_t BmpFileSize(const LaidOutPicture& picture);
+// The BMP file into `out`, BmpFileSize bytes that are all 0: a block the
+// caller returns as it is, with no copy.
+void WriteBmp(const LaidOutPicture& picture, std::uint8_t* out);
+
+// The picture as one bit a pixel, top row first, PixelRowBytes a row, the
+// leftmost pixel in the most significant bit, 1 where the pixel has the bar
+// colour, into `out` (PixelRowBytes * height bytes, all 0).
+std::uint64_t PixelRowBytes(const LaidOutPicture& picture);
+void WritePixels(const LaidOutPicture& picture, std::uint8_t* out);
+
+// A picture of codewords at pixel sizes and an explicit image, laid out on
+// the spot: for tests and benchmarks that start from codewords.
 struct SymbolPicture {
   const SymbolCodewords* codewords = nullptr;
   int ecLevel = 0;  // what the row indicators carry, 0 ... 8 (the exports' t + 1)
@@ -24,16 +44,7 @@ struct SymbolPicture {
   bool resolutionInBmp = false;  // pixels per metre in the BMP header (the exports write 0)
 };
 
-enum class PictureFormat { kBmp, kWmf, kEmf, kPng, kSvg };
-
-// The symbol centred in the image, whole file bytes in `out`. False (and
-// `out` empty) when the picture cannot be made: too large for the format or
-// the 32-bit range, or no memory.
 bool RenderPicture(const SymbolPicture& picture, PictureFormat format, std::vector<std::uint8_t>& out);
-
-// The picture as one bit a pixel, top row first, rowBytes = (width + 7) / 8
-// bytes a row, the leftmost pixel in the most significant bit, 1 where the
-// pixel has the bar colour.
 bool RenderPixels(const SymbolPicture& picture, std::vector<std::uint8_t>& out, std::size_t& rowBytes);
 
 }  // namespace pdf417

@@ -2,6 +2,7 @@
 #include "output/symbol_layout.h"
 
 #include "encoder/encode_message.h"
+#include "output/layout.h"
 #include "render/module_size.h"
 #include "render/rectangle_path.h"
 
@@ -16,8 +17,19 @@ bool LayOutSymbol(SymbolRecords& records, std::int32_t resolution, SymbolLayout&
   }
   if (!EncodeMessage(settings, records.codewords)) return false;
   BuildModuleGrid(records.codewords, settings.ecParameter + 1, settings.compactForm != 0, layout.grid);
-  return PlaceSymbol(layout.grid, settings.imageWidth, settings.imageHeight, settings.orientation,
-                     records.moduleWidth, rowHeight, layout.placement);
+  PictureGeometry geometry;
+  geometry.clip = true;
+  geometry.imageWidth = settings.imageWidth;
+  geometry.imageHeight = settings.imageHeight;
+  geometry.moduleWidth = records.moduleWidth;
+  geometry.rowHeight = rowHeight;
+  geometry.orientation = settings.orientation;
+  geometry.frameStyle = settings.frameStyle;
+  geometry.dpi = resolution;
+  LaidOutPicture picture;
+  if (LayOutPicture(layout.grid, geometry, picture) != LayoutStatus::kOk) return false;
+  layout.placement = picture.placement;
+  return true;
 }
 
 bool DrawSymbolOn(SymbolRecords& records, const Colors& colors, Surface& target) {

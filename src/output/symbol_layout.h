@@ -10,15 +10,17 @@
 
 namespace pdf417 {
 
+// The exports' picture: their grid and its placement, from the layout stage.
 struct SymbolLayout {
   ModuleGrid grid;
   Placement placement;
 };
 
 // What every output call of the exports does between the message and its
-// target: the module size at `resolution` along the rows, the message
-// encoded (writing the column count back into the settings), the rows laid
-// out and placed in the image. False when the module size or the picture
+// target: the module size at `resolution` along the rows (truncated, as the
+// exports always have), the message encoded (writing the column count back
+// into the settings), then the layout stage at the settings' image size,
+// clipping a symbol larger than the image. False when the module size or the picture
 // leaves the 32-bit range or the message does not fit.
 bool LayOutSymbol(SymbolRecords& records, std::int32_t resolution, SymbolLayout& layout);
 
@@ -29,6 +31,6 @@ bool DrawSymbolOn(SymbolRecords& records, const Colors& colors, Surface& target)
 
 // The axis along which the settings' rows run, whose resolution sets the
 // module width.
-inline Axis AlongRows(const SymbolSettings& settings) { return settings.orientation % 2 == 0 ? Axis::kX : Axis::kY; }
+inline Axis AlongRows(const SymbolSettings& settings) { return RowsRunAlongX(settings.orientation) ? Axis::kX : Axis::kY; }
 
 }  // namespace pdf417

@@ -21,7 +21,7 @@ namespace pdf417 {
 // indicator (17) and the stop pattern (18), or in the compact form only the
 // terminator bar (1) and a space (1). Bits past rowModules are 0.
 struct ModuleGrid {
-  static constexpr int kMaxRowModules = 17 * kMaxColumns + 69;
+  static constexpr int kMaxRowModules = RowModules(kMaxColumns, false);
   static constexpr int kWordsPerRow = (kMaxRowModules + 63) / 64;
 
   int rows = 0;
@@ -32,9 +32,6 @@ struct ModuleGrid {
   const std::uint64_t* Row(int row) const { return &words[static_cast<std::size_t>(row) * kWordsPerRow]; }
   bool Module(int row, int module) const { return (Row(row)[module / 64] >> (63 - module % 64) & 1) != 0; }
 };
-
-// Modules in a row of `columns` data columns.
-constexpr int RowModules(int columns, bool compact) { return 17 * columns + (compact ? 36 : 69); }
 
 // Lays out the rows of an encoded symbol (1 ... 30 columns, at most 90 rows)
 // whose row indicators carry `ecLevel` (0 ... 8).

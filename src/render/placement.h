@@ -10,6 +10,18 @@
 
 namespace pdf417 {
 
+// Whether the rows of a symbol at `orientation` run along the image's x axis.
+constexpr bool RowsRunAlongX(int orientation) { return orientation % 2 == 0; }
+
+// The device width and height of `along` pixels along the rows and `across`
+// pixels across them at `orientation`.
+struct DeviceSize {
+  std::int64_t width = 0, height = 0;
+};
+constexpr DeviceSize TurnedSize(int orientation, std::int64_t along, std::int64_t across) {
+  return RowsRunAlongX(orientation) ? DeviceSize{along, across} : DeviceSize{across, along};
+}
+
 // Where the module grid goes in the image, in device pixels: the only code
 // that knows the orientation. "Along" is the direction in which the symbol's
 // rows run, "across" the one in which they stack. Orientation 0 is upright,
@@ -42,7 +54,7 @@ struct Placement {
     std::int32_t across0_ = 0, across1_ = 0;
   };
 
-  bool RowsAlongX() const { return orientation % 2 == 0; }
+  bool RowsAlongX() const { return RowsRunAlongX(orientation); }
   RowFrame Row(int row) const;
   // The device rectangle of modules [from, to) of a row.
   Rect RunRect(int row, int from, int to) const { return Row(row).Run(from, to); }

@@ -269,7 +269,7 @@ using pdf417::testing::UnderSanitizer;
 // address space asks for the largest picture.
 TEST(CApi, OutOfMemoryIsACode) {
   if (UnderSanitizer()) GTEST_SKIP() << "the sanitizers need more address space than the limit leaves";
-  OptionsPtr options = MakeOptions({{"size", "100000x100000"}});
+  OptionsPtr options = MakeOptions({{"size", "100000x100000"}, {"max-pixels", "10000000000"}});
   SymbolPtr symbol = Encode(options.get(), kMessage);
   const pid_t child = fork();
   ASSERT_GE(child, 0);

@@ -46,6 +46,9 @@ const char* const kCApi[] = {
     "pdf417_write_file",    "pdf417_write_memory",   "pdf417_write_pixels", "pdf417_free",
     "pdf417_error_text",    "pdf417_last_error",     "pdf417_sequence_new", "pdf417_sequence_free",
     "pdf417_sequence_count", "pdf417_sequence_symbol", "pdf417_sequence_stream",
+    "pdf417_symbol_details_sized", "pdf417_symbol_modules", "pdf417_symbol_codewords",
+    "pdf417_picture_new", "pdf417_picture_free", "pdf417_picture_size", "pdf417_picture_write_file",
+    "pdf417_picture_write_memory", "pdf417_picture_write_pixels",
 };
 
 TEST(Exports, TheTenAndTheCApiOnly) {

@@ -128,7 +128,7 @@ TEST(Tool, MistakesSayWhatAndExitWithTheirStatus) {
       {"bad placeholder", {"--batch", "-", "-o", dir.File("{x}.bmp")}, 1, {"{x}"}},
       {"standard output without format", {"m", "-o", "-"}, 1, {"--format"}},
       {"flag with a value", {"m", "-o", out, "--verify=yes"}, 1, {"--verify takes no value"}},
-      {"info style", {"m", "-o", out, "--info=xml"}, 1, {"--info", "text or json"}},
+      {"info style", {"m", "-o", out, "--info=xml"}, 1, {"--info", "json, codewords or modules"}},
       {"empty message", {"", "-o", out}, 2, {"empty", "--allow-empty"}},
       {"longest argument and one", {std::string(2711, '7'), "-o", out}, 2, {"2711 bytes", "2710"}},
       {"too many bytes for one symbol", {std::string(1200, 'a'), "-o", out, "--compaction", "byte"}, 2,
@@ -319,6 +319,45 @@ TEST(Tool, InfoTellsTheLayout) {
                             "row height", " mm", "image"}) {
     EXPECT_NE(text.out.find(words), std::string::npos) << words << " not in:\n" << text.out;
   }
+}
+
+// --info=modules is the picture at one pixel a module without a quiet zone,
+// a line a row; --info=codewords a line of codewords a row, the length
+// descriptor first, counting all but the error correction's.
+TEST(Tool, InfoShowsModulesAndCodewords) {
+  TempDir dir;
+  const std::vector<std::string> common{"Modules and codewords", "--columns", "3", "--ec-level", "2",
+                                        "--module-width", "1", "--row-height", "1", "--quiet-zone", "0"};
+  std::vector<std::string> args = common;
+  args.insert(args.end(), {"-o", dir.File("m.bmp"), "--info=modules"});
+  const Outcome modules = RunTool(dir, args);
+  ASSERT_EQ(modules.status, 0) << modules.err;
+  const auto image = ReadBmp(dir.File("m.bmp"));
+  ASSERT_TRUE(image);
+  std::string pixels;
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) pixels += image->pixels[static_cast<std::size_t>(y) * image->width + x] < 128 ? '1' : '0';
+    pixels += '\n';
+  }
+  EXPECT_EQ(modules.out, pixels);
+  EXPECT_EQ(image->width, 17 * 3 + 69);
+
+  args = common;
+  args.insert(args.end(), {"-o", dir.File("c.bmp"), "--info=codewords"});
+  const Outcome codewords = RunTool(dir, args);
+  ASSERT_EQ(codewords.status, 0) << codewords.err;
+  std::istringstream lines(codewords.out);
+  std::vector<int> values;
+  int rows = 0;
+  for (std::string line; std::getline(lines, line); ++rows) {
+    std::istringstream numbers(line);
+    int count = 0;
+    for (int value = 0; numbers >> value; ++count) values.push_back(value);
+    EXPECT_EQ(count, 3) << "row " << rows;
+  }
+  EXPECT_EQ(rows, image->height);
+  ASSERT_FALSE(values.empty());
+  EXPECT_EQ(values[0], static_cast<int>(values.size()) - 8);
 }
 
 // Warnings for what the library adjusted or could not keep, silenced by --quiet.
