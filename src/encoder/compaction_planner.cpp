@@ -123,7 +123,36 @@ constexpr std::array<std::uint8_t, 256> BuildByteClasses() {
   return classes;
 }
 constexpr auto kByteClasses = BuildByteClasses();
-constexpr int kByteClassCount = 32;
+
+// Of the 32 possible classes only a few occur (eight): the planner's steps are
+// built for those alone, in the order of their first byte, and a byte finds
+// its step through its class's index in that list.
+struct ClassList {
+  std::array<std::uint8_t, 32> classes{};
+  int count = 0;
+};
+constexpr ClassList BuildClassList() {
+  ClassList list;
+  for (const std::uint8_t c : kByteClasses) {
+    bool seen = false;
+    for (int k = 0; k < list.count; ++k) seen = seen || list.classes[static_cast<std::size_t>(k)] == c;
+    if (!seen) list.classes[static_cast<std::size_t>(list.count++)] = c;
+  }
+  return list;
+}
+constexpr ClassList kClassList = BuildClassList();
+constexpr int kByteClassCount = kClassList.count;
+
+constexpr std::array<std::uint8_t, 256> BuildClassIndex() {
+  std::array<std::uint8_t, 256> index{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    for (int k = 0; k < kClassList.count; ++k) {
+      if (kClassList.classes[static_cast<std::size_t>(k)] == kByteClasses[b]) index[b] = static_cast<std::uint8_t>(k);
+    }
+  }
+  return index;
+}
+constexpr auto kClassIndex = BuildClassIndex();
 
 // The latches inside text that one value takes, by sub-mode.
 constexpr unsigned kOneValueLatches[kTextSubModes] = {0b0110, 0b0100, 0b1011, 0b0001};
@@ -317,7 +346,9 @@ using ProceedFunction = void (*)(Row&, Row&, Trace*, Trace*);
 template <bool kTextOnly, bool kTraced>
 constexpr std::array<ProceedFunction, kByteClassCount> BuildProceedTable() {
   std::array<ProceedFunction, kByteClassCount> table{};
-  Unrolled<kByteClassCount>([&]<int kClass>() { table[kClass] = &Proceed<kClass, kTextOnly, kTraced>; });
+  Unrolled<kByteClassCount>([&]<int kIndex>() {
+    table[kIndex] = &Proceed<kClassList.classes[kIndex], kTextOnly, kTraced>;
+  });
   return table;
 }
 
@@ -325,7 +356,7 @@ template <bool kTraced>
 ProceedFunction ProceedFor(std::uint8_t byte, bool textOnly) {
   static constexpr auto kAll = BuildProceedTable<false, kTraced>();
   static constexpr auto kText = BuildProceedTable<true, kTraced>();
-  return (textOnly ? kText : kAll)[kByteClasses[byte]];
+  return (textOnly ? kText : kAll)[kClassIndex[byte]];
 }
 
 // The cheapest state of a row (the first of the cheapest) and its cost.
