@@ -72,25 +72,28 @@ constexpr Cost TextCost(int odd, int values) {
   return static_cast<Cost>((odd + values + 1) / 2 - (odd + 1) / 2) * kCodeword + static_cast<Cost>(values);
 }
 
-// What the backward walk needs of one position. A numeric or byte state
-// comes from the one before it in its group, or at the start of a group from
-// the just latched or the full one; only the text states need a whole byte.
-struct Trace {
-  std::array<std::uint8_t, 2 * kTextSubModes> textFrom;  // the state (bits 0-2) and Kind (3-5) of the byte
-  std::array<std::int8_t, 2 * kTextSubModes> textLatch;  // the state latched from, -1 for none
-  std::int8_t numericLatch;  // the state the just-latched numeric state came from
-  std::int8_t byteLatch;
-  bool numericFromFull;  // numeric state 1 began a group after a full one
-  bool byteFromSixth;
+// What the backward walk needs of one position: how its states were latched
+// (written by the step from it) and how the byte before it was taken (by the
+// step into it). A numeric or byte state comes from the one before it in its
+// group, or at the start of a group from the just latched or the full one;
+// only the text states need a whole byte.
+struct Latches {
+  std::array<std::int8_t, 2 * kTextSubModes> text{};  // the state latched from, -1 for none
+  std::int8_t numeric = 0;  // the state the just-latched numeric state came from
+  std::int8_t byte = 0;
 };
-// Only the entries of states that were reached are ever read: none is
-// cleared beforehand.
+struct Chars {
+  std::array<std::uint8_t, 2 * kTextSubModes> text{};  // the state (bits 0-2) and Kind (3-5) of the byte
+  bool numericFromFull = false;  // numeric state 1 began a group after a full one
+  bool byteFromSixth = false;
+};
+// Only the entries of states that were reached are ever read.
 
 // The state before byte i and how the byte was taken, for a state after it
 // (`trace` of position i + 1).
-std::pair<int, Kind> CharFrom(const Trace& trace, int state) {
+std::pair<int, Kind> CharFrom(const Chars& trace, int state) {
   if (IsTextState(state)) {
-    const int how = trace.textFrom[static_cast<std::size_t>(state)];
+    const int how = trace.text[static_cast<std::size_t>(state)];
     return {how & 7, static_cast<Kind>(how >> 3)};
   }
   if (state < kByteBase) {
@@ -102,10 +105,10 @@ std::pair<int, Kind> CharFrom(const Trace& trace, int state) {
 }
 
 // The state a latch at position i came from, or -1 (`trace` of position i).
-int LatchFrom(const Trace& trace, int state) {
-  if (IsTextState(state)) return trace.textLatch[static_cast<std::size_t>(state)];
-  if (state == kNumericBase) return trace.numericLatch;
-  if (state == kByteBase) return trace.byteLatch;
+int LatchFrom(const Latches& trace, int state) {
+  if (IsTextState(state)) return trace.text[static_cast<std::size_t>(state)];
+  if (state == kNumericBase) return trace.numeric;
+  if (state == kByteBase) return trace.byte;
   return -1;
 }
 
@@ -167,8 +170,8 @@ constexpr void Unrolled(F f) {
 
 // One position: the latches before the byte (the states that switching
 // modes or sub-modes reaches from `row` as the bytes before left it), then
-// the byte's transitions into `next`. `here` and `there` are the traces of
-// this position and the next; null when only the cost is wanted.
+// the byte's transitions into `next`, with how this position's states were
+// latched in `here` and how the next one's were reached in `there`.
 //
 // Numeric is latched only before a digit. A latch inside text pays toward a
 // sub-mode that holds the byte, or, after an odd count of values, as the
@@ -176,8 +179,8 @@ constexpr void Unrolled(F f) {
 // start a codeword. Sources are taken in the order of their states and only
 // a strictly cheaper path replaces a reached one, so that among paths of
 // equal cost the same one is always kept.
-template <unsigned kClass, bool kTextOnly, bool kTraced>
-void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
+template <unsigned kClass, bool kTextOnly>
+void Proceed(Row& row, Row& next, Latches* here, Chars* there) {
   constexpr unsigned kHolding = kClass & 15u;
   constexpr bool kDigitByte = (kClass & 16u) != 0;
   constexpr int kModes = kTextSubModes;
@@ -251,7 +254,7 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
       if (best < kUnreached) {
         row.numeric[0] = best;
         row.numericLive |= 1;
-        if constexpr (kTraced) here->numericLatch = static_cast<std::int8_t>(from);
+        here->numeric = static_cast<std::int8_t>(from);
       }
     }
     Cost best = textCost;
@@ -259,7 +262,7 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
     if (numericCost + kCodeword < best) best = numericCost + kCodeword, from = kNumericBase + numericFrom;
     if (best < kUnreached) {
       row.bytes[0] = best;
-      if constexpr (kTraced) here->byteLatch = static_cast<std::int8_t>(from);
+      here->byte = static_cast<std::int8_t>(from);
     }
 
     // Of the numeric states, and of the byte states, those a whole codeword
@@ -280,9 +283,7 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
     Unrolled<6>([&]<int kJ>() { cheapest = std::min(cheapest, row.bytes[kJ + 1]); });
     Unrolled<7>([&]<int kJ>() { row.bytes[kJ] = row.bytes[kJ] >= cheapest + kCodeword ? kUnreached : row.bytes[kJ]; });
   }
-  if constexpr (kTraced) {
-    Unrolled<2 * kModes>([&]<int kState>() { here->textLatch[kState] = latchFrom[kState]; });
-  }
+  Unrolled<2 * kModes>([&]<int kState>() { here->text[kState] = latchFrom[kState]; });
 
   // The byte itself, in text.
   Cost nt[2 * kModes];
@@ -307,11 +308,9 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
     if constexpr (!kTextOnly) reach(TextState(kMode == 3 && kOdd ? 0 : kMode, 0), 2 * kCodeword + kOdd, kByteShift);
   });
   Unrolled<2 * kModes>([&]<int kState>() { next.text[kState] = nt[kState]; });
-  if constexpr (kTraced) {
-    Unrolled<2 * kModes>([&]<int kState>() {
-      there->textFrom[kState] = static_cast<std::uint8_t>(charFrom[kState] | kind[kState] << 3);
-    });
-  }
+  Unrolled<2 * kModes>([&]<int kState>() {
+    there->text[kState] = static_cast<std::uint8_t>(charFrom[kState] | kind[kState] << 3);
+  });
   if constexpr (kTextOnly) return;
 
   // In numeric: a codeword at the start of a group and after every third digit.
@@ -324,9 +323,7 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
       if (c < next.numeric[static_cast<std::size_t>(to)]) {
         next.numeric[static_cast<std::size_t>(to)] = c;
         next.numericLive |= std::uint64_t{1} << to;
-        if constexpr (kTraced) {
-          if (to == 1) there->numericFromFull = j != 0;
-        }
+        if (to == 1) there->numericFromFull = j != 0;
       }
     });
   }
@@ -338,26 +335,19 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
   next.bytes[0] = kUnreached;
   next.bytes[1] = std::min((fromSixth ? b[6] : b[0]) + kCodeword, kUnreached);
   Unrolled<5>([&]<int kJ>() { next.bytes[kJ + 2] = std::min(b[kJ + 1] + (kJ + 1 == 5 ? 0 : kCodeword), kUnreached); });
-  if constexpr (kTraced) there->byteFromSixth = fromSixth;
+  there->byteFromSixth = fromSixth;
 }
 
-using ProceedFunction = void (*)(Row&, Row&, Trace*, Trace*);
+using ProceedFunction = void (*)(Row&, Row&, Latches*, Chars*);
 
-template <bool kTextOnly, bool kTraced>
+template <bool kTextOnly>
 constexpr std::array<ProceedFunction, kByteClassCount> BuildProceedTable() {
   std::array<ProceedFunction, kByteClassCount> table{};
-  Unrolled<kByteClassCount>([&]<int kIndex>() {
-    table[kIndex] = &Proceed<kClassList.classes[kIndex], kTextOnly, kTraced>;
-  });
+  Unrolled<kByteClassCount>([&]<int kIndex>() { table[kIndex] = &Proceed<kClassList.classes[kIndex], kTextOnly>; });
   return table;
 }
-
-template <bool kTraced>
-ProceedFunction ProceedFor(std::uint8_t byte, bool textOnly) {
-  static constexpr auto kAll = BuildProceedTable<false, kTraced>();
-  static constexpr auto kText = BuildProceedTable<true, kTraced>();
-  return (textOnly ? kText : kAll)[kClassIndex[byte]];
-}
+constexpr auto kProceedAll = BuildProceedTable<false>();
+constexpr auto kProceedText = BuildProceedTable<true>();
 
 // The cheapest state of a row (the first of the cheapest) and its cost.
 std::pair<int, Cost> Cheapest(const Row& row) {
@@ -373,6 +363,156 @@ std::pair<int, Cost> Cheapest(const Row& row) {
     if (row.bytes[static_cast<std::size_t>(j)] < cost) best = kByteBase + j, cost = row.bytes[static_cast<std::size_t>(j)];
   }
   return {best, cost};
+}
+
+// A step depends on the differences between the costs of a row, not on
+// their level: a row less its cheapest cost, with the unreached left as they
+// are, steps to the same states by the same choices, less the same amount.
+// Those differences stay within a few codewords (every state can latch to
+// text, and text to every mode), so the rows that a message passes through
+// recur, and each thread keeps the steps it has taken: a known row and byte
+// class give the next row, the cost added and the traces with one look-up.
+// The cache only remembers what Proceed gave, so the codewords are those of
+// the step itself; when it is full the steps are taken as they come.
+class StepCache {
+ public:
+  static constexpr int kNone = -1;
+  static constexpr std::size_t kMaxRows = 4096;
+
+  struct Transition {
+    int next = kNone;
+    Cost added = 0;
+    Latches latches;
+    Chars chars;
+  };
+
+  explicit StepCache(bool textOnly) : proceed_(textOnly ? kProceedText.data() : kProceedAll.data()) {}
+
+  // The cheapest state of row `id` and that state's cost.
+  std::pair<int, Cost> CheapestAt(int id) const { return cheapest_[static_cast<std::size_t>(id)]; }
+
+  // The id of the start: text Alpha at no cost.
+  int Start() {
+    Row row;
+    row.text[0] = 0;
+    return Intern(row);
+  }
+
+  // The step from row `id` over a byte of class index `c`. Returns the
+  // transition, or null when the cache is full and `row`, `added`,
+  // `latches` and `chars` hold the step's result instead; `row` holds the row
+  // `id` stands for on entry when `id` is kNone.
+  const Transition* Step(int id, std::size_t c, Row& row, Cost& added, Latches& latches, Chars& chars) {
+    if (id != kNone) {
+      const Transition& known = transitions_[static_cast<std::size_t>(id) * kByteClassCount + c];
+      if (known.next != kNone) return &known;
+      row = rows_[static_cast<std::size_t>(id)];
+    }
+    Row next;
+    proceed_[c](row, next, &latches, &chars);
+    added = Normalize(next);
+    const int to = Intern(next);
+    if (to == kNone || id == kNone) {
+      row = next;
+      return to == kNone ? nullptr : Remember(to, added, latches, chars);
+    }
+    Transition& t = transitions_[static_cast<std::size_t>(id) * kByteClassCount + c];
+    t.next = to;
+    t.added = added;
+    t.latches = latches;
+    t.chars = chars;
+    return &t;
+  }
+
+ private:
+  // Subtracts the cheapest reached cost from every reached state; returns it.
+  static Cost Normalize(Row& row) {
+    Cost least = kUnreached;
+    for (const Cost c : row.text) least = std::min(least, c);
+    for (const Cost c : row.bytes) least = std::min(least, c);
+    ForEachBit(row.numericLive, [&](int j) { least = std::min(least, row.numeric[static_cast<std::size_t>(j)]); });
+    if (least >= kUnreached) return 0;
+    for (Cost& c : row.text) c = c < kUnreached ? c - least : kUnreached;
+    for (Cost& c : row.bytes) c = c < kUnreached ? c - least : kUnreached;
+    ForEachBit(row.numericLive, [&](int j) { row.numeric[static_cast<std::size_t>(j)] -= least; });
+    return least;
+  }
+
+  static std::uint64_t Hash(const Row& row) {
+    std::uint64_t h = row.numericLive * 0x9E3779B97F4A7C15u;
+    auto mix = [&h](Cost c) { h = (h ^ c) * 0xBF58476D1CE4E5B9u; h ^= h >> 29; };
+    for (const Cost c : row.text) mix(c);
+    for (const Cost c : row.bytes) mix(c);
+    ForEachBit(row.numericLive, [&](int j) { mix(row.numeric[static_cast<std::size_t>(j)]); });
+    return h;
+  }
+
+  static bool Same(const Row& a, const Row& b) {
+    return a.numericLive == b.numericLive && a.text == b.text && a.bytes == b.bytes && a.numeric == b.numeric;
+  }
+
+  // The id of a normalized row, added if new; kNone when the cache is full.
+  int Intern(const Row& row) {
+    if (slots_.empty()) slots_.assign(2 * kMaxRows, kNone);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = static_cast<std::size_t>(Hash(row)) & mask;
+    for (; slots_[slot] != kNone; slot = (slot + 1) & mask) {
+      if (Same(rows_[static_cast<std::size_t>(slots_[slot])], row)) return slots_[slot];
+    }
+    if (rows_.size() >= kMaxRows) return kNone;
+    const int id = static_cast<int>(rows_.size());
+    rows_.push_back(row);
+    cheapest_.push_back(Cheapest(row));
+    transitions_.resize(transitions_.size() + kByteClassCount);
+    slots_[slot] = id;
+    return id;
+  }
+
+  // A transition into `to` from a row that has no id: kept aside, once.
+  const Transition* Remember(int to, Cost added, const Latches& latches, const Chars& chars) {
+    loose_ = Transition{to, added, latches, chars};
+    return &loose_;
+  }
+
+  const ProceedFunction* proceed_;
+  std::vector<Row> rows_;
+  std::vector<std::pair<int, Cost>> cheapest_;
+  std::vector<Transition> transitions_;
+  std::vector<int> slots_;
+  Transition loose_;
+};
+
+StepCache& CacheFor(bool textOnly) {
+  thread_local StepCache all(false), text(true);
+  return textOnly ? text : all;
+}
+
+// Walks the rows of `data` from the start, calling visit(i, added, latches,
+// chars) after byte i; returns the cheapest state at the end and its cost.
+template <typename Visit>
+std::pair<int, Cost> Walk(std::span<const std::uint8_t> data, bool textOnly, Visit visit) {
+  StepCache& cache = CacheFor(textOnly);
+  int id = cache.Start();
+  Row row;  // the row when it has no id
+  if (id == StepCache::kNone) row.text[0] = 0;
+  Cost level = 0;
+  Cost added = 0;
+  Latches latches;
+  Chars chars;
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    const StepCache::Transition* t = cache.Step(id, kClassIndex[data[i]], row, added, latches, chars);
+    if (t) {
+      id = t->next;
+      level += t->added;
+      if (!visit(i, level, t->latches, t->chars, cache.CheapestAt(id))) return {0, 0};
+    } else {
+      id = StepCache::kNone;
+      level += added;
+      if (!visit(i, level, latches, chars, Cheapest(row))) return {0, 0};
+    }
+  }
+  auto [state, cost] = id == StepCache::kNone ? Cheapest(row) : cache.CheapestAt(id);
+  return {state, level + cost};
 }
 
 // One step of the path: the states from the one byte i - 1 left (chain[0])
@@ -455,38 +595,35 @@ std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes mode
                            std::vector<std::uint16_t>* out) {
   const bool textOnly = modes == PlannerModes::kTextOnly;
   const std::size_t n = data.size();
-  Row rows[2];
-  Row* row = &rows[0];
-  Row* next = &rows[1];
-  row->text[0] = 0;
   if (!out) {
-    for (std::size_t i = 0; i < n; ++i) {
-      ProceedFor<false>(data[i], textOnly)(*row, *next, nullptr, nullptr);
-      std::swap(row, next);
-    }
-    return static_cast<std::size_t>(Cheapest(*row).second >> kCodewordShift);
+    const auto end = Walk(data, textOnly, [](std::size_t, Cost, const Latches&, const Chars&, std::pair<int, Cost>) { return true; });
+    return static_cast<std::size_t>(end.second >> kCodewordShift);
   }
 
-  // traces[i]: how each state at position i was reached (latchFrom at i,
-  // charFrom at i - 1).
-  const std::unique_ptr<Trace[]> traces(new Trace[n + 1]);
-  for (std::size_t i = 0; i < n; ++i) {
-    ProceedFor<true>(data[i], textOnly)(*row, *next, &traces[i], &traces[i + 1]);
-    std::swap(row, next);
-  }
-  const auto [last, total] = Cheapest(*row);
+  // latches[i]: how the states at position i were latched; chars[i]: how
+  // byte i - 1 was taken into them.
+  thread_local std::vector<Latches> latches;
+  thread_local std::vector<Chars> chars;
+  latches.resize(n + 1);
+  chars.resize(n + 1);
+  const auto [last, total] = Walk(data, textOnly, [&](std::size_t i, Cost, const Latches& l, const Chars& c, std::pair<int, Cost>) {
+    latches[i] = l;
+    chars[i + 1] = c;
+    return true;
+  });
   int state = last;
   const std::size_t cost = static_cast<std::size_t>(total >> kCodewordShift);
-  std::vector<Step> steps(n);
+  thread_local std::vector<Step> steps;
+  steps.resize(n);
   for (std::size_t i = n; i-- > 0;) {
     Step& step = steps[i];
-    const auto [from, kind] = CharFrom(traces[i + 1], state);
+    const auto [from, kind] = CharFrom(chars[i + 1], state);
     step.kind = kind;
     state = from;
     std::array<std::uint8_t, 12> back{};
     std::uint8_t length = 0;
     back[length++] = static_cast<std::uint8_t>(state);
-    for (int latch = LatchFrom(traces[i], state); latch >= 0; latch = LatchFrom(traces[i], state)) {
+    for (int latch = LatchFrom(latches[i], state); latch >= 0; latch = LatchFrom(latches[i], state)) {
       state = latch;
       back[length++] = static_cast<std::uint8_t>(state);
     }
@@ -499,18 +636,12 @@ std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes mode
 
 void PlanPrefixCosts(std::span<const std::uint8_t> data, PlannerModes modes, std::size_t limit,
                      std::vector<std::size_t>& costs) {
-  const bool textOnly = modes == PlannerModes::kTextOnly;
   costs.assign(1, 0);
-  Row rows[2];
-  Row* row = &rows[0];
-  Row* next = &rows[1];
-  row->text[0] = 0;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    ProceedFor<false>(data[i], textOnly)(*row, *next, nullptr, nullptr);
-    std::swap(row, next);
-    costs.push_back(static_cast<std::size_t>(Cheapest(*row).second >> kCodewordShift));
-    if (costs.back() > limit) break;
-  }
+  Walk(data, modes == PlannerModes::kTextOnly,
+       [&](std::size_t, Cost level, const Latches&, const Chars&, std::pair<int, Cost> cheapest) {
+         costs.push_back(static_cast<std::size_t>((level + cheapest.second) >> kCodewordShift));
+         return costs.back() <= limit;
+       });
 }
 
 }  // namespace pdf417
