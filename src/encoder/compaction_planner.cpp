@@ -378,50 +378,61 @@ class StepCache {
  public:
   static constexpr int kNone = -1;
   static constexpr std::size_t kMaxRows = 4096;
+  // Steps taken without the cache, when it is full, are numbered from here.
+  static constexpr std::uint32_t kLoose = 1u << 31;
 
+  // Where a known row goes over a byte class: the next row and what the
+  // cheapest cost grew by. The traces are kept apart, for the walk back.
   struct Transition {
     int next = kNone;
-    Cost added = 0;
-    Latches latches;
-    Chars chars;
+    std::uint32_t added = 0;
   };
 
   explicit StepCache(bool textOnly) : proceed_(textOnly ? kProceedText.data() : kProceedAll.data()) {}
 
   // The cheapest state of row `id` and that state's cost.
   std::pair<int, Cost> CheapestAt(int id) const { return cheapest_[static_cast<std::size_t>(id)]; }
+  const Transition* Transitions() const { return transitions_.data(); }
+  const Latches& LatchesOf(std::uint32_t step) const {
+    return step & kLoose ? looseLatches_[step & ~kLoose] : latches_[step];
+  }
+  const Chars& CharsOf(std::uint32_t step) const { return step & kLoose ? looseChars_[step & ~kLoose] : chars_[step]; }
 
-  // The id of the start: text Alpha at no cost.
-  int Start() {
-    Row row;
+  // The start (text Alpha at no cost) of a new message: its id, or kNone
+  // with `row` set when the cache is full.
+  int Start(Row& row) {
+    looseLatches_.clear();
+    looseChars_.clear();
+    row = Row();
     row.text[0] = 0;
     return Intern(row);
   }
 
-  // The step from row `id` over a byte of class index `c`. Returns the
-  // transition, or null when the cache is full and `row`, `added`,
-  // `latches` and `chars` hold the step's result instead; `row` holds the row
-  // `id` stands for on entry when `id` is kNone.
-  const Transition* Step(int id, std::size_t c, Row& row, Cost& added, Latches& latches, Chars& chars) {
-    if (id != kNone) {
-      const Transition& known = transitions_[static_cast<std::size_t>(id) * kByteClassCount + c];
-      if (known.next != kNone) return &known;
-      row = rows_[static_cast<std::size_t>(id)];
-    }
+  // The step from row `id` (or from `row` when `id` is kNone) over a byte of
+  // class index `c` that the cache does not know yet. Returns the next id
+  // (kNone with `row` set when the cache is full), adds the cost to `level`
+  // and gives the number of the step's traces in `step`.
+  int Take(int id, std::size_t c, Row& row, Cost& level, std::uint32_t& step) {
+    if (id != kNone) row = rows_[static_cast<std::size_t>(id)];
     Row next;
+    Latches latches;
+    Chars chars;
     proceed_[c](row, next, &latches, &chars);
-    added = Normalize(next);
-    const int to = Intern(next);
+    const Cost added = Normalize(next);
+    level += added;
+    const int to = added <= std::numeric_limits<std::uint32_t>::max() ? Intern(next) : kNone;
     if (to == kNone || id == kNone) {
       row = next;
-      return to == kNone ? nullptr : Remember(to, added, latches, chars);
+      step = kLoose | static_cast<std::uint32_t>(looseLatches_.size());
+      looseLatches_.push_back(latches);
+      looseChars_.push_back(chars);
+      return to;
     }
-    Transition& t = transitions_[static_cast<std::size_t>(id) * kByteClassCount + c];
-    t.next = to;
-    t.added = added;
-    t.latches = latches;
-    t.chars = chars;
-    return &t;
+    step = static_cast<std::uint32_t>(static_cast<std::size_t>(id) * kByteClassCount + c);
+    transitions_[step] = Transition{to, static_cast<std::uint32_t>(added)};
+    latches_[step] = latches;
+    chars_[step] = chars;
+    return to;
   }
 
  private:
@@ -464,22 +475,21 @@ class StepCache {
     rows_.push_back(row);
     cheapest_.push_back(Cheapest(row));
     transitions_.resize(transitions_.size() + kByteClassCount);
+    latches_.resize(transitions_.size());
+    chars_.resize(transitions_.size());
     slots_[slot] = id;
     return id;
-  }
-
-  // A transition into `to` from a row that has no id: kept aside, once.
-  const Transition* Remember(int to, Cost added, const Latches& latches, const Chars& chars) {
-    loose_ = Transition{to, added, latches, chars};
-    return &loose_;
   }
 
   const ProceedFunction* proceed_;
   std::vector<Row> rows_;
   std::vector<std::pair<int, Cost>> cheapest_;
-  std::vector<Transition> transitions_;
+  std::vector<Transition> transitions_;  // by id * kByteClassCount + class index
+  std::vector<Latches> latches_;
+  std::vector<Chars> chars_;
   std::vector<int> slots_;
-  Transition loose_;
+  std::vector<Latches> looseLatches_;
+  std::vector<Chars> looseChars_;
 };
 
 StepCache& CacheFor(bool textOnly) {
@@ -487,31 +497,30 @@ StepCache& CacheFor(bool textOnly) {
   return textOnly ? text : all;
 }
 
-// Walks the rows of `data` from the start, calling visit(i, added, latches,
-// chars) after byte i; returns the cheapest state at the end and its cost.
+// Walks the rows of `data` from the start, calling visit(i, level, step, id)
+// after byte i, with the cost the costs of row `id` (kNone: `row`) are above,
+// and the number of the step's traces; stops where visit says false. Returns
+// the cheapest state at the end and its cost.
 template <typename Visit>
-std::pair<int, Cost> Walk(std::span<const std::uint8_t> data, bool textOnly, Visit visit) {
-  StepCache& cache = CacheFor(textOnly);
-  int id = cache.Start();
+std::pair<int, Cost> Walk(StepCache& cache, std::span<const std::uint8_t> data, Visit visit) {
   Row row;  // the row when it has no id
-  if (id == StepCache::kNone) row.text[0] = 0;
+  int id = cache.Start(row);
   Cost level = 0;
-  Cost added = 0;
-  Latches latches;
-  Chars chars;
+  const std::uint8_t* bytes = data.data();
   for (std::size_t i = 0; i < data.size(); ++i) {
-    const StepCache::Transition* t = cache.Step(id, kClassIndex[data[i]], row, added, latches, chars);
-    if (t) {
-      id = t->next;
-      level += t->added;
-      if (!visit(i, level, t->latches, t->chars, cache.CheapestAt(id))) return {0, 0};
+    std::uint32_t step;
+    const std::size_t c = kClassIndex[bytes[i]];
+    if (id != StepCache::kNone && cache.Transitions()[static_cast<std::size_t>(id) * kByteClassCount + c].next != StepCache::kNone) {
+      step = static_cast<std::uint32_t>(static_cast<std::size_t>(id) * kByteClassCount + c);
+      const StepCache::Transition& t = cache.Transitions()[step];
+      id = t.next;
+      level += t.added;
     } else {
-      id = StepCache::kNone;
-      level += added;
-      if (!visit(i, level, latches, chars, Cheapest(row))) return {0, 0};
+      id = cache.Take(id, c, row, level, step);
     }
+    if (!visit(i, level, step, id, row)) return {0, 0};
   }
-  auto [state, cost] = id == StepCache::kNone ? Cheapest(row) : cache.CheapestAt(id);
+  const auto [state, cost] = id == StepCache::kNone ? Cheapest(row) : cache.CheapestAt(id);
   return {state, level + cost};
 }
 
@@ -525,10 +534,13 @@ struct Step {
 };
 
 // Writes the codewords of a path.
-void Emit(std::span<const std::uint8_t> data, const std::vector<Step>& steps, std::vector<std::uint16_t>& out) {
+// Writes the codewords of a path from `out` on; returns the end.
+std::uint16_t* Emit(std::span<const std::uint8_t> data, std::span<const Step> steps, std::uint16_t* out) {
   TextPacker text(out);
+  std::uint16_t*& at = text.At();
   int subMode = 0;  // the text sub-mode the decoder is in
-  for (std::size_t i = 0; i < steps.size(); ++i) {
+  const std::size_t n = steps.size();
+  for (std::size_t i = 0; i < n; ++i) {
     const Step& step = steps[i];
     const std::uint8_t byte = data[i];
     for (int e = 1; e < step.length; ++e) {
@@ -538,20 +550,20 @@ void Emit(std::span<const std::uint8_t> data, const std::vector<Step>& steps, st
           const TextLatch latch = TextLatchBetween(static_cast<TextSubMode>(SubModeOf(a)), static_cast<TextSubMode>(SubModeOf(b)));
           for (int v = 0; v < latch.count; ++v) text.Push(latch.values[v]);
         } else {
-          out.push_back(kLatchText);
+          *at++ = kLatchText;
         }
         subMode = SubModeOf(b);
         continue;
       }
       text.Flush();
       if (b == kNumericBase) {
-        out.push_back(kLatchNumeric);
+        *at++ = kLatchNumeric;
         continue;
       }
       // A byte run: its latch says whether its length is a multiple of six.
       std::size_t end = i + 1;
-      while (end < steps.size() && steps[end].length == 1 && steps[end].kind == kByteValue) ++end;
-      out.push_back((end - i) % 6 == 0 ? kLatchByteSix : kLatchByte);
+      while (end < n && steps[end].length == 1 && steps[end].kind == kByteValue) ++end;
+      *at++ = (end - i) % 6 == 0 ? kLatchByteSix : kLatchByte;
     }
     const int from = step.chain[step.length - 1];
     switch (step.kind) {
@@ -567,48 +579,47 @@ void Emit(std::span<const std::uint8_t> data, const std::vector<Step>& steps, st
       case kByteShift:
         if (text.Odd() && subMode == 3) subMode = 0;
         text.Flush();
-        out.push_back(kShiftByte);
-        out.push_back(byte);
+        *at++ = kShiftByte;
+        *at++ = byte;
         break;
       default: {
         if (from != kNumericBase && from != kByteBase) break;  // written with its run
         std::size_t end = i + 1;
-        while (end < steps.size() && steps[end].length == 1 && steps[end].kind == step.kind) ++end;
+        while (end < n && steps[end].length == 1 && steps[end].kind == step.kind) ++end;
         const auto run = data.subspan(i, end - i);
         if (step.kind == kDigit) {
-          AppendNumeric(run, out);
+          CompactNumeric(run, at);
+          at += NumericCodewordCount(run.size());
         } else {
-          const std::size_t at = out.size();
-          out.resize(at + ByteCodewordCount(run.size()));
-          CompactBytes(run, out.data() + at);
+          CompactBytes(run, at);
+          at += ByteCodewordCount(run.size());
         }
+        i = end - 1;  // the rest of the run is written
         break;
       }
     }
   }
   text.Flush();
+  return at;
 }
 
 }  // namespace
 
 std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes modes,
                            std::vector<std::uint16_t>* out) {
-  const bool textOnly = modes == PlannerModes::kTextOnly;
+  StepCache& cache = CacheFor(modes == PlannerModes::kTextOnly);
   const std::size_t n = data.size();
   if (!out) {
-    const auto end = Walk(data, textOnly, [](std::size_t, Cost, const Latches&, const Chars&, std::pair<int, Cost>) { return true; });
+    const auto end = Walk(cache, data, [](std::size_t, Cost, std::uint32_t, int, const Row&) { return true; });
     return static_cast<std::size_t>(end.second >> kCodewordShift);
   }
 
-  // latches[i]: how the states at position i were latched; chars[i]: how
-  // byte i - 1 was taken into them.
-  thread_local std::vector<Latches> latches;
-  thread_local std::vector<Chars> chars;
-  latches.resize(n + 1);
-  chars.resize(n + 1);
-  const auto [last, total] = Walk(data, textOnly, [&](std::size_t i, Cost, const Latches& l, const Chars& c, std::pair<int, Cost>) {
-    latches[i] = l;
-    chars[i + 1] = c;
+  // taken[i]: the step over byte i, whose traces say how the states at
+  // position i were latched and how byte i was taken into those at i + 1.
+  thread_local std::vector<std::uint32_t> taken;
+  taken.resize(n);
+  const auto [last, total] = Walk(cache, data, [&](std::size_t i, Cost, std::uint32_t step, int, const Row&) {
+    taken[i] = step;
     return true;
   });
   int state = last;
@@ -617,31 +628,42 @@ std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes mode
   steps.resize(n);
   for (std::size_t i = n; i-- > 0;) {
     Step& step = steps[i];
-    const auto [from, kind] = CharFrom(chars[i + 1], state);
+    const auto [from, kind] = CharFrom(cache.CharsOf(taken[i]), state);
     step.kind = kind;
     state = from;
-    std::array<std::uint8_t, 12> back{};
+    const Latches& latches = cache.LatchesOf(taken[i]);
+    int latch = LatchFrom(latches, state);
+    if (latch < 0) {  // most bytes: no latch before them
+      step.chain[0] = static_cast<std::uint8_t>(state);
+      step.length = 1;
+      continue;
+    }
+    std::array<std::uint8_t, 12> back;
     std::uint8_t length = 0;
     back[length++] = static_cast<std::uint8_t>(state);
-    for (int latch = LatchFrom(latches[i], state); latch >= 0; latch = LatchFrom(latches[i], state)) {
+    for (; latch >= 0; latch = LatchFrom(latches, state)) {
       state = latch;
       back[length++] = static_cast<std::uint8_t>(state);
     }
     step.length = length;
     for (int k = 0; k < length; ++k) step.chain[k] = back[length - 1 - k];
   }
-  Emit(data, steps, *out);
+  // The path's cost is the number of its codewords, exactly.
+  const std::size_t at = out->size();
+  out->resize(at + cost);
+  Emit(data, std::span<const Step>(steps.data(), n), out->data() + at);
   return cost;
 }
 
 void PlanPrefixCosts(std::span<const std::uint8_t> data, PlannerModes modes, std::size_t limit,
                      std::vector<std::size_t>& costs) {
+  StepCache& cache = CacheFor(modes == PlannerModes::kTextOnly);
   costs.assign(1, 0);
-  Walk(data, modes == PlannerModes::kTextOnly,
-       [&](std::size_t, Cost level, const Latches&, const Chars&, std::pair<int, Cost> cheapest) {
-         costs.push_back(static_cast<std::size_t>((level + cheapest.second) >> kCodewordShift));
-         return costs.back() <= limit;
-       });
+  Walk(cache, data, [&](std::size_t, Cost level, std::uint32_t, int id, const Row& row) {
+    const Cost cheapest = id == StepCache::kNone ? Cheapest(row).second : cache.CheapestAt(id).second;
+    costs.push_back(static_cast<std::size_t>((level + cheapest) >> kCodewordShift));
+    return costs.back() <= limit;
+  });
 }
 
 }  // namespace pdf417
