@@ -377,7 +377,10 @@ std::pair<int, Cost> Cheapest(const Row& row) {
 class StepCache {
  public:
   static constexpr int kNone = -1;
-  static constexpr std::size_t kMaxRows = 4096;
+  // Up to about 1.5 MB a thread and mode; text takes under a hundred rows,
+  // random bytes a few thousand.
+  static constexpr std::size_t kMaxRows = 2048;
+  static constexpr std::size_t kFirstRows = 128;
   // Steps taken without the cache, when it is full, are numbered from here.
   static constexpr std::uint32_t kLoose = 1u << 31;
 
@@ -464,7 +467,14 @@ class StepCache {
 
   // The id of a normalized row, added if new; kNone when the cache is full.
   int Intern(const Row& row) {
-    if (slots_.empty()) slots_.assign(2 * kMaxRows, kNone);
+    if (slots_.empty()) {
+      slots_.assign(2 * kMaxRows, kNone);
+      rows_.reserve(kFirstRows);
+      cheapest_.reserve(kFirstRows);
+      transitions_.reserve(kFirstRows * kByteClassCount);
+      latches_.reserve(kFirstRows * kByteClassCount);
+      chars_.reserve(kFirstRows * kByteClassCount);
+    }
     const std::size_t mask = slots_.size() - 1;
     std::size_t slot = static_cast<std::size_t>(Hash(row)) & mask;
     for (; slots_[slot] != kNone; slot = (slot + 1) & mask) {
