@@ -377,9 +377,9 @@ std::pair<int, Cost> Cheapest(const Row& row) {
 class StepCache {
  public:
   static constexpr int kNone = -1;
-  // Up to about 1.5 MB a thread and mode; text takes under a hundred rows,
-  // random bytes a few thousand.
-  static constexpr std::size_t kMaxRows = 2048;
+  // Up to about 3 MB a thread and mode, which only messages of random bytes
+  // come near (their rows take a few thousand); text takes under a hundred.
+  static constexpr std::size_t kMaxRows = 4096;
   static constexpr std::size_t kFirstRows = 128;
   // Steps taken without the cache, when it is full, are numbered from here.
   static constexpr std::uint32_t kLoose = 1u << 31;
