@@ -662,6 +662,13 @@ std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes mode
   const std::size_t at = out->size();
   out->resize(at + cost);
   Emit(data, std::span<const Step>(steps.data(), n), out->data() + at);
+  // A thread keeps the room of a symbol's worth of data, not of the largest
+  // message it was ever given.
+  constexpr std::size_t kKept = 1 << 14;
+  if (n > kKept) {
+    std::vector<std::uint32_t>().swap(taken);
+    std::vector<Step>().swap(steps);
+  }
   return cost;
 }
 
