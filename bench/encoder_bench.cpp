@@ -1,10 +1,14 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 // The encoder's cost: the choice of modes (a shortest path over the data)
 // and the whole EncodeData, at 100, 1,000 and 2,700 characters, beside the
-// drawing of the same symbol as pixel rows.
+// drawing of the same symbol as pixel rows; then pdf417_encode beside zint's
+// ZBarcode_Encode and zxing-cpp's high-level encoder on 1,000 bytes.
 //
 //   pdf417_encoder_bench [benchmark flags]
 #include <benchmark/benchmark.h>
+#include <zint.h>
+
+#include <ZXing/CharacterSet.h>
 
 #include <random>
 #include <string>
@@ -12,6 +16,17 @@
 
 #include "encoder/encode_data.h"
 #include "output/picture.h"
+#include "pdf417/pdf417.h"
+
+// zxing-cpp's high-level encoder (message to codewords), which its installed
+// headers do not declare.
+namespace ZXing::Pdf417 {
+enum class Compaction { AUTO, TEXT, BYTE, NUMERIC };
+class HighLevelEncoder {
+ public:
+  static std::vector<int> EncodeHighLevel(const std::wstring& msg, Compaction compaction, CharacterSet encoding);
+};
+}  // namespace ZXing::Pdf417
 
 namespace {
 
@@ -79,6 +94,51 @@ void EncodeAndDraw(benchmark::State& state, Kind kind, std::size_t length, bool 
   }
 }
 
+// The whole of pdf417_encode (compaction auto, level 2), symbol freed.
+void OursEncode(benchmark::State& state, Kind kind, std::size_t length) {
+  const auto data = Data(kind, length);
+  pdf417_options* options = pdf417_options_new();
+  pdf417_options_set(options, "ec-level", "2");
+  for (auto _ : state) {
+    pdf417_symbol* symbol = nullptr;
+    if (pdf417_encode(options, data.data(), data.size(), &symbol) != PDF417_OK) {
+      state.SkipWithError("pdf417_encode failed");
+      break;
+    }
+    benchmark::DoNotOptimize(symbol);
+    pdf417_symbol_free(symbol);
+  }
+  pdf417_options_free(options);
+}
+
+// zint's encoder to its module matrix, no picture.
+void ZintEncode(benchmark::State& state, Kind kind, std::size_t length) {
+  const auto data = Data(kind, length);
+  for (auto _ : state) {
+    zint_symbol* symbol = ZBarcode_Create();
+    symbol->symbology = BARCODE_PDF417;
+    symbol->input_mode = DATA_MODE;
+    symbol->option_1 = 2;
+    const int error = ZBarcode_Encode(symbol, data.data(), static_cast<int>(data.size()));
+    benchmark::DoNotOptimize(symbol->encoded_data);
+    ZBarcode_Delete(symbol);
+    if (error >= ZINT_ERROR) {
+      state.SkipWithError("zint failed");
+      break;
+    }
+  }
+}
+
+// zxing-cpp's choice of modes alone, message to codewords.
+void ZxingHighLevel(benchmark::State& state, Kind kind, std::size_t length) {
+  const auto data = Data(kind, length);
+  const std::wstring message(data.begin(), data.end());  // ISO 8859-1: one char a byte
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ZXing::Pdf417::HighLevelEncoder::EncodeHighLevel(
+        message, ZXing::Pdf417::Compaction::AUTO, ZXing::CharacterSet::ISO8859_1));
+  }
+}
+
 void RegisterAll() {
   struct Named { const char* name; Kind kind; };
   const Named kinds[] = {{"digits", kDigits}, {"text", kText}, {"mixed", kMixed}, {"binary", kBinary}};
@@ -94,6 +154,13 @@ void RegisterAll() {
       benchmark::RegisterBenchmark(("RenderPixels/" + suffix).c_str(), EncodeAndDraw, k.kind, length, true)
           ->Unit(benchmark::kMicrosecond);
     }
+  }
+  for (const Named& k : kinds) {
+    const std::string suffix = std::string(k.name) + "/1000";
+    benchmark::RegisterBenchmark(("Encode/ours/" + suffix).c_str(), OursEncode, k.kind, 1000)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("Encode/zint/" + suffix).c_str(), ZintEncode, k.kind, 1000)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("HighLevel/zxing/" + suffix).c_str(), ZxingHighLevel, k.kind, 1000)
+        ->Unit(benchmark::kMicrosecond);
   }
 }
 

@@ -72,25 +72,28 @@ constexpr Cost TextCost(int odd, int values) {
   return static_cast<Cost>((odd + values + 1) / 2 - (odd + 1) / 2) * kCodeword + static_cast<Cost>(values);
 }
 
-// What the backward walk needs of one position. A numeric or byte state
-// comes from the one before it in its group, or at the start of a group from
-// the just latched or the full one; only the text states need a whole byte.
-struct Trace {
-  std::array<std::uint8_t, 2 * kTextSubModes> textFrom;  // the state (bits 0-2) and Kind (3-5) of the byte
-  std::array<std::int8_t, 2 * kTextSubModes> textLatch;  // the state latched from, -1 for none
-  std::int8_t numericLatch;  // the state the just-latched numeric state came from
-  std::int8_t byteLatch;
-  bool numericFromFull;  // numeric state 1 began a group after a full one
-  bool byteFromSixth;
+// What the backward walk needs of one position: how its states were latched
+// (written by the step from it) and how the byte before it was taken (by the
+// step into it). A numeric or byte state comes from the one before it in its
+// group, or at the start of a group from the just latched or the full one;
+// only the text states need a whole byte.
+struct Latches {
+  std::array<std::int8_t, 2 * kTextSubModes> text{};  // the state latched from, -1 for none
+  std::int8_t numeric = 0;  // the state the just-latched numeric state came from
+  std::int8_t byte = 0;
 };
-// Only the entries of states that were reached are ever read: none is
-// cleared beforehand.
+struct Chars {
+  std::array<std::uint8_t, 2 * kTextSubModes> text{};  // the state (bits 0-2) and Kind (3-5) of the byte
+  bool numericFromFull = false;  // numeric state 1 began a group after a full one
+  bool byteFromSixth = false;
+};
+// Only the entries of states that were reached are ever read.
 
 // The state before byte i and how the byte was taken, for a state after it
 // (`trace` of position i + 1).
-std::pair<int, Kind> CharFrom(const Trace& trace, int state) {
+std::pair<int, Kind> CharFrom(const Chars& trace, int state) {
   if (IsTextState(state)) {
-    const int how = trace.textFrom[static_cast<std::size_t>(state)];
+    const int how = trace.text[static_cast<std::size_t>(state)];
     return {how & 7, static_cast<Kind>(how >> 3)};
   }
   if (state < kByteBase) {
@@ -102,10 +105,10 @@ std::pair<int, Kind> CharFrom(const Trace& trace, int state) {
 }
 
 // The state a latch at position i came from, or -1 (`trace` of position i).
-int LatchFrom(const Trace& trace, int state) {
-  if (IsTextState(state)) return trace.textLatch[static_cast<std::size_t>(state)];
-  if (state == kNumericBase) return trace.numericLatch;
-  if (state == kByteBase) return trace.byteLatch;
+int LatchFrom(const Latches& trace, int state) {
+  if (IsTextState(state)) return trace.text[static_cast<std::size_t>(state)];
+  if (state == kNumericBase) return trace.numeric;
+  if (state == kByteBase) return trace.byte;
   return -1;
 }
 
@@ -123,7 +126,36 @@ constexpr std::array<std::uint8_t, 256> BuildByteClasses() {
   return classes;
 }
 constexpr auto kByteClasses = BuildByteClasses();
-constexpr int kByteClassCount = 32;
+
+// Of the 32 possible classes only a few occur (eight): the planner's steps are
+// built for those alone, in the order of their first byte, and a byte finds
+// its step through its class's index in that list.
+struct ClassList {
+  std::array<std::uint8_t, 32> classes{};
+  int count = 0;
+};
+constexpr ClassList BuildClassList() {
+  ClassList list;
+  for (const std::uint8_t c : kByteClasses) {
+    bool seen = false;
+    for (int k = 0; k < list.count; ++k) seen = seen || list.classes[static_cast<std::size_t>(k)] == c;
+    if (!seen) list.classes[static_cast<std::size_t>(list.count++)] = c;
+  }
+  return list;
+}
+constexpr ClassList kClassList = BuildClassList();
+constexpr int kByteClassCount = kClassList.count;
+
+constexpr std::array<std::uint8_t, 256> BuildClassIndex() {
+  std::array<std::uint8_t, 256> index{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    for (int k = 0; k < kClassList.count; ++k) {
+      if (kClassList.classes[static_cast<std::size_t>(k)] == kByteClasses[b]) index[b] = static_cast<std::uint8_t>(k);
+    }
+  }
+  return index;
+}
+constexpr auto kClassIndex = BuildClassIndex();
 
 // The latches inside text that one value takes, by sub-mode.
 constexpr unsigned kOneValueLatches[kTextSubModes] = {0b0110, 0b0100, 0b1011, 0b0001};
@@ -138,8 +170,8 @@ constexpr void Unrolled(F f) {
 
 // One position: the latches before the byte (the states that switching
 // modes or sub-modes reaches from `row` as the bytes before left it), then
-// the byte's transitions into `next`. `here` and `there` are the traces of
-// this position and the next; null when only the cost is wanted.
+// the byte's transitions into `next`, with how this position's states were
+// latched in `here` and how the next one's were reached in `there`.
 //
 // Numeric is latched only before a digit. A latch inside text pays toward a
 // sub-mode that holds the byte, or, after an odd count of values, as the
@@ -147,8 +179,8 @@ constexpr void Unrolled(F f) {
 // start a codeword. Sources are taken in the order of their states and only
 // a strictly cheaper path replaces a reached one, so that among paths of
 // equal cost the same one is always kept.
-template <unsigned kClass, bool kTextOnly, bool kTraced>
-void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
+template <unsigned kClass, bool kTextOnly>
+void Proceed(Row& row, Row& next, Latches* here, Chars* there) {
   constexpr unsigned kHolding = kClass & 15u;
   constexpr bool kDigitByte = (kClass & 16u) != 0;
   constexpr int kModes = kTextSubModes;
@@ -222,7 +254,7 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
       if (best < kUnreached) {
         row.numeric[0] = best;
         row.numericLive |= 1;
-        if constexpr (kTraced) here->numericLatch = static_cast<std::int8_t>(from);
+        here->numeric = static_cast<std::int8_t>(from);
       }
     }
     Cost best = textCost;
@@ -230,7 +262,7 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
     if (numericCost + kCodeword < best) best = numericCost + kCodeword, from = kNumericBase + numericFrom;
     if (best < kUnreached) {
       row.bytes[0] = best;
-      if constexpr (kTraced) here->byteLatch = static_cast<std::int8_t>(from);
+      here->byte = static_cast<std::int8_t>(from);
     }
 
     // Of the numeric states, and of the byte states, those a whole codeword
@@ -251,9 +283,7 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
     Unrolled<6>([&]<int kJ>() { cheapest = std::min(cheapest, row.bytes[kJ + 1]); });
     Unrolled<7>([&]<int kJ>() { row.bytes[kJ] = row.bytes[kJ] >= cheapest + kCodeword ? kUnreached : row.bytes[kJ]; });
   }
-  if constexpr (kTraced) {
-    Unrolled<2 * kModes>([&]<int kState>() { here->textLatch[kState] = latchFrom[kState]; });
-  }
+  Unrolled<2 * kModes>([&]<int kState>() { here->text[kState] = latchFrom[kState]; });
 
   // The byte itself, in text.
   Cost nt[2 * kModes];
@@ -278,11 +308,9 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
     if constexpr (!kTextOnly) reach(TextState(kMode == 3 && kOdd ? 0 : kMode, 0), 2 * kCodeword + kOdd, kByteShift);
   });
   Unrolled<2 * kModes>([&]<int kState>() { next.text[kState] = nt[kState]; });
-  if constexpr (kTraced) {
-    Unrolled<2 * kModes>([&]<int kState>() {
-      there->textFrom[kState] = static_cast<std::uint8_t>(charFrom[kState] | kind[kState] << 3);
-    });
-  }
+  Unrolled<2 * kModes>([&]<int kState>() {
+    there->text[kState] = static_cast<std::uint8_t>(charFrom[kState] | kind[kState] << 3);
+  });
   if constexpr (kTextOnly) return;
 
   // In numeric: a codeword at the start of a group and after every third digit.
@@ -295,9 +323,7 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
       if (c < next.numeric[static_cast<std::size_t>(to)]) {
         next.numeric[static_cast<std::size_t>(to)] = c;
         next.numericLive |= std::uint64_t{1} << to;
-        if constexpr (kTraced) {
-          if (to == 1) there->numericFromFull = j != 0;
-        }
+        if (to == 1) there->numericFromFull = j != 0;
       }
     });
   }
@@ -309,24 +335,19 @@ void Proceed(Row& row, Row& next, Trace* here, Trace* there) {
   next.bytes[0] = kUnreached;
   next.bytes[1] = std::min((fromSixth ? b[6] : b[0]) + kCodeword, kUnreached);
   Unrolled<5>([&]<int kJ>() { next.bytes[kJ + 2] = std::min(b[kJ + 1] + (kJ + 1 == 5 ? 0 : kCodeword), kUnreached); });
-  if constexpr (kTraced) there->byteFromSixth = fromSixth;
+  there->byteFromSixth = fromSixth;
 }
 
-using ProceedFunction = void (*)(Row&, Row&, Trace*, Trace*);
+using ProceedFunction = void (*)(Row&, Row&, Latches*, Chars*);
 
-template <bool kTextOnly, bool kTraced>
+template <bool kTextOnly>
 constexpr std::array<ProceedFunction, kByteClassCount> BuildProceedTable() {
   std::array<ProceedFunction, kByteClassCount> table{};
-  Unrolled<kByteClassCount>([&]<int kClass>() { table[kClass] = &Proceed<kClass, kTextOnly, kTraced>; });
+  Unrolled<kByteClassCount>([&]<int kIndex>() { table[kIndex] = &Proceed<kClassList.classes[kIndex], kTextOnly>; });
   return table;
 }
-
-template <bool kTraced>
-ProceedFunction ProceedFor(std::uint8_t byte, bool textOnly) {
-  static constexpr auto kAll = BuildProceedTable<false, kTraced>();
-  static constexpr auto kText = BuildProceedTable<true, kTraced>();
-  return (textOnly ? kText : kAll)[kByteClasses[byte]];
-}
+constexpr auto kProceedAll = BuildProceedTable<false>();
+constexpr auto kProceedText = BuildProceedTable<true>();
 
 // The cheapest state of a row (the first of the cheapest) and its cost.
 std::pair<int, Cost> Cheapest(const Row& row) {
@@ -344,6 +365,175 @@ std::pair<int, Cost> Cheapest(const Row& row) {
   return {best, cost};
 }
 
+// A step depends on the differences between the costs of a row, not on
+// their level: a row less its cheapest cost, with the unreached left as they
+// are, steps to the same states by the same choices, less the same amount.
+// Those differences stay within a few codewords (every state can latch to
+// text, and text to every mode), so the rows that a message passes through
+// recur, and each thread keeps the steps it has taken: a known row and byte
+// class give the next row, the cost added and the traces with one look-up.
+// The cache only remembers what Proceed gave, so the codewords are those of
+// the step itself; when it is full the steps are taken as they come.
+class StepCache {
+ public:
+  static constexpr int kNone = -1;
+  // Up to about 3 MB a thread and mode, which only messages of random bytes
+  // come near (their rows take a few thousand); text takes under a hundred.
+  static constexpr std::size_t kMaxRows = 4096;
+  static constexpr std::size_t kFirstRows = 128;
+  // Steps taken without the cache, when it is full, are numbered from here.
+  static constexpr std::uint32_t kLoose = 1u << 31;
+
+  // Where a known row goes over a byte class: the next row and what the
+  // cheapest cost grew by. The traces are kept apart, for the walk back.
+  struct Transition {
+    int next = kNone;
+    std::uint32_t added = 0;
+  };
+
+  explicit StepCache(bool textOnly) : proceed_(textOnly ? kProceedText.data() : kProceedAll.data()) {}
+
+  // The cheapest state of row `id` and that state's cost.
+  std::pair<int, Cost> CheapestAt(int id) const { return cheapest_[static_cast<std::size_t>(id)]; }
+  const Transition* Transitions() const { return transitions_.data(); }
+  const Latches& LatchesOf(std::uint32_t step) const {
+    return step & kLoose ? looseLatches_[step & ~kLoose] : latches_[step];
+  }
+  const Chars& CharsOf(std::uint32_t step) const { return step & kLoose ? looseChars_[step & ~kLoose] : chars_[step]; }
+
+  // The start (text Alpha at no cost) of a new message: its id, or kNone
+  // with `row` set when the cache is full.
+  int Start(Row& row) {
+    looseLatches_.clear();
+    looseChars_.clear();
+    row = Row();
+    row.text[0] = 0;
+    return Intern(row);
+  }
+
+  // The step from row `id` (or from `row` when `id` is kNone) over a byte of
+  // class index `c` that the cache does not know yet. Returns the next id
+  // (kNone with `row` set when the cache is full), adds the cost to `level`
+  // and gives the number of the step's traces in `step`.
+  int Take(int id, std::size_t c, Row& row, Cost& level, std::uint32_t& step) {
+    if (id != kNone) row = rows_[static_cast<std::size_t>(id)];
+    Row next;
+    Latches latches;
+    Chars chars;
+    proceed_[c](row, next, &latches, &chars);
+    const Cost added = Normalize(next);
+    level += added;
+    const int to = added <= std::numeric_limits<std::uint32_t>::max() ? Intern(next) : kNone;
+    if (to == kNone || id == kNone) {
+      row = next;
+      step = kLoose | static_cast<std::uint32_t>(looseLatches_.size());
+      looseLatches_.push_back(latches);
+      looseChars_.push_back(chars);
+      return to;
+    }
+    step = static_cast<std::uint32_t>(static_cast<std::size_t>(id) * kByteClassCount + c);
+    transitions_[step] = Transition{to, static_cast<std::uint32_t>(added)};
+    latches_[step] = latches;
+    chars_[step] = chars;
+    return to;
+  }
+
+ private:
+  // Subtracts the cheapest reached cost from every reached state; returns it.
+  static Cost Normalize(Row& row) {
+    Cost least = kUnreached;
+    for (const Cost c : row.text) least = std::min(least, c);
+    for (const Cost c : row.bytes) least = std::min(least, c);
+    ForEachBit(row.numericLive, [&](int j) { least = std::min(least, row.numeric[static_cast<std::size_t>(j)]); });
+    if (least >= kUnreached) return 0;
+    for (Cost& c : row.text) c = c < kUnreached ? c - least : kUnreached;
+    for (Cost& c : row.bytes) c = c < kUnreached ? c - least : kUnreached;
+    ForEachBit(row.numericLive, [&](int j) { row.numeric[static_cast<std::size_t>(j)] -= least; });
+    return least;
+  }
+
+  static std::uint64_t Hash(const Row& row) {
+    std::uint64_t h = row.numericLive * 0x9E3779B97F4A7C15u;
+    auto mix = [&h](Cost c) { h = (h ^ c) * 0xBF58476D1CE4E5B9u; h ^= h >> 29; };
+    for (const Cost c : row.text) mix(c);
+    for (const Cost c : row.bytes) mix(c);
+    ForEachBit(row.numericLive, [&](int j) { mix(row.numeric[static_cast<std::size_t>(j)]); });
+    return h;
+  }
+
+  static bool Same(const Row& a, const Row& b) {
+    return a.numericLive == b.numericLive && a.text == b.text && a.bytes == b.bytes && a.numeric == b.numeric;
+  }
+
+  // The id of a normalized row, added if new; kNone when the cache is full.
+  int Intern(const Row& row) {
+    if (slots_.empty()) {
+      slots_.assign(2 * kMaxRows, kNone);
+      rows_.reserve(kFirstRows);
+      cheapest_.reserve(kFirstRows);
+      transitions_.reserve(kFirstRows * kByteClassCount);
+      latches_.reserve(kFirstRows * kByteClassCount);
+      chars_.reserve(kFirstRows * kByteClassCount);
+    }
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = static_cast<std::size_t>(Hash(row)) & mask;
+    for (; slots_[slot] != kNone; slot = (slot + 1) & mask) {
+      if (Same(rows_[static_cast<std::size_t>(slots_[slot])], row)) return slots_[slot];
+    }
+    if (rows_.size() >= kMaxRows) return kNone;
+    const int id = static_cast<int>(rows_.size());
+    rows_.push_back(row);
+    cheapest_.push_back(Cheapest(row));
+    transitions_.resize(transitions_.size() + kByteClassCount);
+    latches_.resize(transitions_.size());
+    chars_.resize(transitions_.size());
+    slots_[slot] = id;
+    return id;
+  }
+
+  const ProceedFunction* proceed_;
+  std::vector<Row> rows_;
+  std::vector<std::pair<int, Cost>> cheapest_;
+  std::vector<Transition> transitions_;  // by id * kByteClassCount + class index
+  std::vector<Latches> latches_;
+  std::vector<Chars> chars_;
+  std::vector<int> slots_;
+  std::vector<Latches> looseLatches_;
+  std::vector<Chars> looseChars_;
+};
+
+StepCache& CacheFor(bool textOnly) {
+  thread_local StepCache all(false), text(true);
+  return textOnly ? text : all;
+}
+
+// Walks the rows of `data` from the start, calling visit(i, level, step, id)
+// after byte i, with the cost the costs of row `id` (kNone: `row`) are above,
+// and the number of the step's traces; stops where visit says false. Returns
+// the cheapest state at the end and its cost.
+template <typename Visit>
+std::pair<int, Cost> Walk(StepCache& cache, std::span<const std::uint8_t> data, Visit visit) {
+  Row row;  // the row when it has no id
+  int id = cache.Start(row);
+  Cost level = 0;
+  const std::uint8_t* bytes = data.data();
+  for (std::size_t i = 0; i < data.size(); ++i) {
+    std::uint32_t step;
+    const std::size_t c = kClassIndex[bytes[i]];
+    if (id != StepCache::kNone && cache.Transitions()[static_cast<std::size_t>(id) * kByteClassCount + c].next != StepCache::kNone) {
+      step = static_cast<std::uint32_t>(static_cast<std::size_t>(id) * kByteClassCount + c);
+      const StepCache::Transition& t = cache.Transitions()[step];
+      id = t.next;
+      level += t.added;
+    } else {
+      id = cache.Take(id, c, row, level, step);
+    }
+    if (!visit(i, level, step, id, row)) return {0, 0};
+  }
+  const auto [state, cost] = id == StepCache::kNone ? Cheapest(row) : cache.CheapestAt(id);
+  return {state, level + cost};
+}
+
 // One step of the path: the states from the one byte i - 1 left (chain[0])
 // through the latches before byte i to the one byte i is taken from
 // (chain[length - 1]), and how byte i is taken.
@@ -354,10 +544,13 @@ struct Step {
 };
 
 // Writes the codewords of a path.
-void Emit(std::span<const std::uint8_t> data, const std::vector<Step>& steps, std::vector<std::uint16_t>& out) {
+// Writes the codewords of a path from `out` on; returns the end.
+std::uint16_t* Emit(std::span<const std::uint8_t> data, std::span<const Step> steps, std::uint16_t* out) {
   TextPacker text(out);
+  std::uint16_t*& at = text.At();
   int subMode = 0;  // the text sub-mode the decoder is in
-  for (std::size_t i = 0; i < steps.size(); ++i) {
+  const std::size_t n = steps.size();
+  for (std::size_t i = 0; i < n; ++i) {
     const Step& step = steps[i];
     const std::uint8_t byte = data[i];
     for (int e = 1; e < step.length; ++e) {
@@ -367,20 +560,20 @@ void Emit(std::span<const std::uint8_t> data, const std::vector<Step>& steps, st
           const TextLatch latch = TextLatchBetween(static_cast<TextSubMode>(SubModeOf(a)), static_cast<TextSubMode>(SubModeOf(b)));
           for (int v = 0; v < latch.count; ++v) text.Push(latch.values[v]);
         } else {
-          out.push_back(kLatchText);
+          *at++ = kLatchText;
         }
         subMode = SubModeOf(b);
         continue;
       }
       text.Flush();
       if (b == kNumericBase) {
-        out.push_back(kLatchNumeric);
+        *at++ = kLatchNumeric;
         continue;
       }
       // A byte run: its latch says whether its length is a multiple of six.
       std::size_t end = i + 1;
-      while (end < steps.size() && steps[end].length == 1 && steps[end].kind == kByteValue) ++end;
-      out.push_back((end - i) % 6 == 0 ? kLatchByteSix : kLatchByte);
+      while (end < n && steps[end].length == 1 && steps[end].kind == kByteValue) ++end;
+      *at++ = (end - i) % 6 == 0 ? kLatchByteSix : kLatchByte;
     }
     const int from = step.chain[step.length - 1];
     switch (step.kind) {
@@ -396,90 +589,98 @@ void Emit(std::span<const std::uint8_t> data, const std::vector<Step>& steps, st
       case kByteShift:
         if (text.Odd() && subMode == 3) subMode = 0;
         text.Flush();
-        out.push_back(kShiftByte);
-        out.push_back(byte);
+        *at++ = kShiftByte;
+        *at++ = byte;
         break;
       default: {
         if (from != kNumericBase && from != kByteBase) break;  // written with its run
         std::size_t end = i + 1;
-        while (end < steps.size() && steps[end].length == 1 && steps[end].kind == step.kind) ++end;
+        while (end < n && steps[end].length == 1 && steps[end].kind == step.kind) ++end;
         const auto run = data.subspan(i, end - i);
         if (step.kind == kDigit) {
-          AppendNumeric(run, out);
+          CompactNumeric(run, at);
+          at += NumericCodewordCount(run.size());
         } else {
-          const std::size_t at = out.size();
-          out.resize(at + ByteCodewordCount(run.size()));
-          CompactBytes(run, out.data() + at);
+          CompactBytes(run, at);
+          at += ByteCodewordCount(run.size());
         }
+        i = end - 1;  // the rest of the run is written
         break;
       }
     }
   }
   text.Flush();
+  return at;
 }
 
 }  // namespace
 
 std::size_t PlanCompaction(std::span<const std::uint8_t> data, PlannerModes modes,
                            std::vector<std::uint16_t>* out) {
-  const bool textOnly = modes == PlannerModes::kTextOnly;
+  StepCache& cache = CacheFor(modes == PlannerModes::kTextOnly);
   const std::size_t n = data.size();
-  Row rows[2];
-  Row* row = &rows[0];
-  Row* next = &rows[1];
-  row->text[0] = 0;
   if (!out) {
-    for (std::size_t i = 0; i < n; ++i) {
-      ProceedFor<false>(data[i], textOnly)(*row, *next, nullptr, nullptr);
-      std::swap(row, next);
-    }
-    return static_cast<std::size_t>(Cheapest(*row).second >> kCodewordShift);
+    const auto end = Walk(cache, data, [](std::size_t, Cost, std::uint32_t, int, const Row&) { return true; });
+    return static_cast<std::size_t>(end.second >> kCodewordShift);
   }
 
-  // traces[i]: how each state at position i was reached (latchFrom at i,
-  // charFrom at i - 1).
-  const std::unique_ptr<Trace[]> traces(new Trace[n + 1]);
-  for (std::size_t i = 0; i < n; ++i) {
-    ProceedFor<true>(data[i], textOnly)(*row, *next, &traces[i], &traces[i + 1]);
-    std::swap(row, next);
-  }
-  const auto [last, total] = Cheapest(*row);
+  // taken[i]: the step over byte i, whose traces say how the states at
+  // position i were latched and how byte i was taken into those at i + 1.
+  thread_local std::vector<std::uint32_t> taken;
+  taken.resize(n);
+  const auto [last, total] = Walk(cache, data, [&](std::size_t i, Cost, std::uint32_t step, int, const Row&) {
+    taken[i] = step;
+    return true;
+  });
   int state = last;
   const std::size_t cost = static_cast<std::size_t>(total >> kCodewordShift);
-  std::vector<Step> steps(n);
+  thread_local std::vector<Step> steps;
+  steps.resize(n);
   for (std::size_t i = n; i-- > 0;) {
     Step& step = steps[i];
-    const auto [from, kind] = CharFrom(traces[i + 1], state);
+    const auto [from, kind] = CharFrom(cache.CharsOf(taken[i]), state);
     step.kind = kind;
     state = from;
-    std::array<std::uint8_t, 12> back{};
+    const Latches& latches = cache.LatchesOf(taken[i]);
+    int latch = LatchFrom(latches, state);
+    if (latch < 0) {  // most bytes: no latch before them
+      step.chain[0] = static_cast<std::uint8_t>(state);
+      step.length = 1;
+      continue;
+    }
+    std::array<std::uint8_t, 12> back;
     std::uint8_t length = 0;
     back[length++] = static_cast<std::uint8_t>(state);
-    for (int latch = LatchFrom(traces[i], state); latch >= 0; latch = LatchFrom(traces[i], state)) {
+    for (; latch >= 0; latch = LatchFrom(latches, state)) {
       state = latch;
       back[length++] = static_cast<std::uint8_t>(state);
     }
     step.length = length;
     for (int k = 0; k < length; ++k) step.chain[k] = back[length - 1 - k];
   }
-  Emit(data, steps, *out);
+  // The path's cost is the number of its codewords, exactly.
+  const std::size_t at = out->size();
+  out->resize(at + cost);
+  Emit(data, std::span<const Step>(steps.data(), n), out->data() + at);
+  // A thread keeps the room of a symbol's worth of data, not of the largest
+  // message it was ever given.
+  constexpr std::size_t kKept = 1 << 14;
+  if (n > kKept) {
+    std::vector<std::uint32_t>().swap(taken);
+    std::vector<Step>().swap(steps);
+  }
   return cost;
 }
 
 void PlanPrefixCosts(std::span<const std::uint8_t> data, PlannerModes modes, std::size_t limit,
                      std::vector<std::size_t>& costs) {
-  const bool textOnly = modes == PlannerModes::kTextOnly;
+  StepCache& cache = CacheFor(modes == PlannerModes::kTextOnly);
   costs.assign(1, 0);
-  Row rows[2];
-  Row* row = &rows[0];
-  Row* next = &rows[1];
-  row->text[0] = 0;
-  for (std::size_t i = 0; i < data.size(); ++i) {
-    ProceedFor<false>(data[i], textOnly)(*row, *next, nullptr, nullptr);
-    std::swap(row, next);
-    costs.push_back(static_cast<std::size_t>(Cheapest(*row).second >> kCodewordShift));
-    if (costs.back() > limit) break;
-  }
+  Walk(cache, data, [&](std::size_t, Cost level, std::uint32_t, int id, const Row& row) {
+    const Cost cheapest = id == StepCache::kNone ? Cheapest(row).second : cache.CheapestAt(id).second;
+    costs.push_back(static_cast<std::size_t>((level + cheapest) >> kCodewordShift));
+    return costs.back() <= limit;
+  });
 }
 
 }  // namespace pdf417

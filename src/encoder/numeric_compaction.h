@@ -23,4 +23,7 @@ constexpr std::size_t NumericCodewordCount(std::size_t digits) {
 // Every byte of `digits` must be '0' ... '9'.
 void AppendNumeric(std::span<const std::uint8_t> digits, std::vector<std::uint16_t>& out);
 
+// The same codewords written from `out` on: NumericCodewordCount(digits.size()).
+void CompactNumeric(std::span<const std::uint8_t> digits, std::uint16_t* out);
+
 }  // namespace pdf417

@@ -74,17 +74,31 @@ constexpr std::uint8_t kTextPunctShift = 29;  // in Alpha, Lower and Mixed: the 
 constexpr std::uint8_t kTextAlphaShift = 27;  // in Lower: the next value is Alpha
 constexpr std::uint8_t kTextPad = 29;         // fills the second half of a last codeword
 
-// Collects text values and packs them in pairs into codewords.
+// Collects text values and packs them in pairs into codewords, written from
+// `out` on (the caller makes room for them). Inline: the planner pushes every
+// value of a message through here.
 class TextPacker {
  public:
-  explicit TextPacker(std::vector<std::uint16_t>& out) : out_(out) {}
-  void Push(std::uint8_t value);
+  explicit TextPacker(std::uint16_t* out) : at_(out) {}
+  void Push(std::uint8_t value) {
+    if (pending_ < 0) {
+      pending_ = value;
+    } else {
+      *at_++ = static_cast<std::uint16_t>(30 * pending_ + value);
+      pending_ = -1;
+    }
+  }
   bool Odd() const { return pending_ >= 0; }
   // Completes a half-filled codeword with the pad value.
-  void Flush();
+  void Flush() {
+    if (pending_ >= 0) Push(kTextPad);
+  }
+  // Where the next codeword goes: codewords of other modes are written there
+  // between a Flush and the next Push.
+  std::uint16_t*& At() { return at_; }
 
  private:
-  std::vector<std::uint16_t>& out_;
+  std::uint16_t* at_;
   int pending_ = -1;
 };
 

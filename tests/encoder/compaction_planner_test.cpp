@@ -104,9 +104,44 @@ TEST(PlanCompaction, AsFewCodewordsAsAPlainSearch) {
     EXPECT_EQ(PlanCompaction(data, PlannerModes::kAll, &out), Search(data, false)) << shown;
     EXPECT_EQ(out.size(), Search(data, false)) << shown;
     if (std::all_of(data.begin(), data.end(), IsTextByte)) {
-      EXPECT_EQ(PlanCompaction(data, PlannerModes::kTextOnly, nullptr), Search(data, true)) << shown;
+      std::vector<std::uint16_t> text;
+      EXPECT_EQ(PlanCompaction(data, PlannerModes::kTextOnly, &text), Search(data, true)) << shown;
+      EXPECT_EQ(text.size(), Search(data, true)) << shown;
     }
   }
+}
+
+// Long runs of one class, where a numeric group fills up (44 digits), byte
+// groups of six repeat, and text keeps to one sub-mode, between other runs.
+TEST(PlanCompaction, LongRunsAsFewCodewordsAsAPlainSearch) {
+  const std::string runs[] = {"0123456789", "abcxyz", "ABCXYZ", "&#^+%=", std::string("\x80\x01\xff\x00\xc3", 5)};
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 60; ++trial) {
+    std::vector<std::uint8_t> data;
+    for (int r = 0; r < 3; ++r) {
+      const std::string& run = runs[random() % std::size(runs)];
+      for (std::size_t length = 1 + random() % 100; length > 0; --length) data.push_back(static_cast<std::uint8_t>(run[random() % run.size()]));
+    }
+    const std::string shown(data.begin(), data.end());
+    std::vector<std::uint16_t> out;
+    EXPECT_EQ(PlanCompaction(data, PlannerModes::kAll, &out), Search(data, false)) << shown;
+    EXPECT_EQ(out.size(), Search(data, false)) << shown;
+  }
+}
+
+// Every prefix's cost, up to the first over the limit.
+TEST(PlanPrefixCosts, EachPrefixAsAPlainSearchUpToTheLimit) {
+  const std::string text = "Ab 12345678901234 x\x80\x81\x82\x83\x84\x85\x86;:@ end";
+  const std::vector<std::uint8_t> data(text.begin(), text.end());
+  std::vector<std::size_t> costs;
+  PlanPrefixCosts(data, PlannerModes::kAll, 1000, costs);
+  ASSERT_EQ(costs.size(), data.size() + 1);
+  for (std::size_t i = 0; i <= data.size(); ++i) {
+    EXPECT_EQ(costs[i], Search(std::vector<std::uint8_t>(data.begin(), data.begin() + static_cast<long>(i)), false)) << i;
+  }
+  PlanPrefixCosts(data, PlannerModes::kAll, 10, costs);
+  EXPECT_GT(costs.back(), 10u);
+  EXPECT_LE(costs[costs.size() - 2], 10u);
 }
 
 }  // namespace
