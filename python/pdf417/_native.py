@@ -279,3 +279,25 @@ class Buffer:
         if self.pointer:
             lib.pdf417_free(self.pointer)
             self.pointer = _BytePointer()
+
+
+# Macro PDF417 sequences: made whole from bytes, or streamed from a reader.
+class _Sequence(ctypes.Structure):
+    pass
+
+
+SequencePointer = ctypes.POINTER(_Sequence)
+ReadFunction = ctypes.CFUNCTYPE(ctypes.c_long, ctypes.c_void_p, _BytePointer, ctypes.c_size_t)
+RewindFunction = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p)
+SymbolFunction = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, SymbolPointer, ctypes.c_int, ctypes.c_int,
+                                  _BytePointer, ctypes.c_size_t)
+
+_declare("pdf417_sequence_new", ctypes.c_int, OptionsPointer, ctypes.c_char_p, ctypes.c_size_t,
+         ctypes.POINTER(SequencePointer), keeps_gil=False)
+_declare("pdf417_sequence_free", None, SequencePointer)
+_declare("pdf417_sequence_count", ctypes.c_int, SequencePointer, _c_int_p)
+_declare("pdf417_sequence_symbol", ctypes.c_int, SequencePointer, ctypes.c_int, ctypes.POINTER(SymbolPointer),
+         keeps_gil=False)
+# Without the GIL: the callbacks take it back for as long as they run.
+_declare("pdf417_sequence_stream", ctypes.c_int, OptionsPointer, ReadFunction, RewindFunction, ctypes.c_void_p,
+         SymbolFunction, ctypes.c_void_p, keeps_gil=False)

@@ -41,7 +41,7 @@ def test_pixels_agree_with_an_independent_png_and_bmp_reader(symbol):
     from_png = Image.open(io.BytesIO(symbol.to_bytes("png")))
     from_bmp = Image.open(io.BytesIO(symbol.to_bytes("bmp")))
     assert from_png.size == from_bmp.size == symbol.image_size
-    image = symbol.to_pil()
+    image = symbol.to_pil(mode="1")
     assert image.mode == "1" and image.size == symbol.image_size
     # The PNG carries the colours (black on white here): dark is a bar.
     expected = numpy.asarray(from_png.convert("L")) < 128
@@ -59,7 +59,28 @@ def test_odd_width_keeps_every_pixel():
     expected = numpy.asarray(Image.open(io.BytesIO(symbol.to_bytes("png"))).convert("L")) < 128
     assert symbol.to_numpy().shape == (120, 341)
     assert numpy.array_equal(symbol.to_numpy(), expected)
-    assert numpy.array_equal(numpy.asarray(symbol.to_pil().convert("L")) == 0, expected)
+    assert numpy.array_equal(numpy.asarray(symbol.to_pil(mode="1").convert("L")) == 0, expected)
+
+
+@pytest.mark.parametrize("mode,options,bar,background,dpi", [
+    ("P", {"bar_color": "#102030", "background_color": (240, 224, 208), "dpi": 300},
+     (16, 32, 48), (240, 224, 208), 300),
+    ("P", {}, (0, 0, 0), (255, 255, 255), 96),
+    # The bare bits: black bars on white whatever the colours.
+    ("1", {"bar_color": "#102030", "dpi": 200}, (0, 0, 0), (255, 255, 255), 200),
+], ids=["colours-300dpi", "defaults", "bits"])
+def test_to_pil_keeps_colours_and_resolution(mode, options, bar, background, dpi):
+    symbol = pdf417.encode(b"colours", **options)
+    image = symbol.to_pil(mode=mode)
+    assert image.mode == mode and image.info["dpi"] == (dpi, dpi)
+    rgb = numpy.asarray(image.convert("RGB"))
+    bars = symbol.to_numpy()
+    assert (rgb[bars] == bar).all() and (rgb[~bars] == background).all()
+
+
+def test_to_pil_refuses_other_modes(symbol):
+    with pytest.raises(ValueError, match='"P"'):
+        symbol.to_pil(mode="RGB")
 
 
 def test_notebook_representations(symbol):
