@@ -2,6 +2,7 @@
 """One symbol, the same picture through every way out: files, bytes, Pillow,
 NumPy, and what a notebook asks for."""
 import io
+import os
 import sys
 
 import numpy
@@ -138,3 +139,63 @@ def test_without_the_optional_module_says_what_to_install(symbol, monkeypatch, m
     monkeypatch.setitem(sys.modules, module, None)
     with pytest.raises(ImportError, match=package):
         getattr(symbol, method)()
+
+
+class Trickle(io.RawIOBase):
+    """A raw stream that takes at most `step` bytes a call, and says None (it
+    would block) every other call."""
+
+    def __init__(self, step, blocks=False):
+        self.step, self.blocks, self.calls, self.data = step, blocks, 0, bytearray()
+
+    def writable(self):
+        return True
+
+    def write(self, buffer):
+        self.calls += 1
+        if self.step == 0:
+            return 0
+        if self.blocks and self.calls % 2:
+            return None
+        self.data += bytes(buffer[:self.step])
+        return min(self.step, len(buffer))
+
+    def fileno(self):  # always writable, for the wait on a blocked write
+        if not hasattr(self, "sink"):
+            self.sink = open(os.devnull, "wb")
+        return self.sink.fileno()
+
+
+@pytest.mark.parametrize("step,blocks", [(100, False), (4096, True)], ids=["100-a-call", "non-blocking"])
+def test_save_to_a_stream_that_takes_part_writes_all(symbol, step, blocks):
+    expected = symbol.to_bytes("png")
+    stream = Trickle(step, blocks)
+    symbol.save(stream, "png")
+    assert bytes(stream.data) == expected
+
+
+def test_save_to_a_non_blocking_pipe_delivers_every_byte():
+    import threading
+    big = pdf417.encode(b"x" * 500, module_width=20)
+    expected = big.to_bytes("bmp")
+    assert len(expected) > 200_000  # more than a pipe holds
+    read_end, write_end = os.pipe()
+    os.set_blocking(write_end, False)
+    received = bytearray()
+    reader = threading.Thread(target=lambda: received.extend(b"".join(iter_read(read_end))))
+    reader.start()
+    with open(write_end, "wb", buffering=0) as pipe:
+        big.save(pipe, "bmp")
+    reader.join()
+    os.close(read_end)
+    assert bytes(received) == expected
+
+
+def iter_read(descriptor):
+    while chunk := os.read(descriptor, 65536):
+        yield chunk
+
+
+def test_save_to_a_stream_that_takes_nothing_raises(symbol):
+    with pytest.raises(OSError, match="then none"):
+        symbol.save(Trickle(0), "png")
