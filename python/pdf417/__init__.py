@@ -733,12 +733,12 @@ def encode_sequence(data: Data | BinaryIO, *, encoding: str = "utf-8",
 _PATTERN_FIELD = re.compile(r"\{\{|\}\}|\{([^{}]*)\}|[{}]")
 
 
-def _pattern_names(pattern: str) -> Any:
+def _pattern_names(pattern: str, *, with_name: bool = False) -> Any:
     """The function that names file ``n`` (from 1) of ``pattern``, whose
     fields are those of the tool's -o: {n}, {n:0W} zero-padded to W digits,
-    {{ and }} for braces."""
-    pieces: list[str | int] = []
-    numbered = False
+    {{ and }} for braces; and with ``with_name``, {name} for a given name."""
+    pieces: list[str | int | None] = []
+    fields = set()
     position = 0
     for found in _PATTERN_FIELD.finditer(pattern):
         pieces.append(pattern[position:found.start()])
@@ -750,15 +750,21 @@ def _pattern_names(pattern: str) -> Any:
         field = found.group(1)
         if field is None:
             raise ValueError(f"a lone {token!r} in {pattern!r}; write {token * 2} for a brace")
+        if with_name and field == "name":
+            pieces.append(None)
+            fields.add("name")
+            continue
         width = re.fullmatch(r"n(?::0([0-9]{1,2}))?", field)
         if not width:
-            raise ValueError(f"{{{field}}} in {pattern!r} is none of {{n}} or {{n:0W}} (W up to 99)")
+            known = "{n}, {n:0W} (W up to 99) or {name}" if with_name else "{n} or {n:0W} (W up to 99)"
+            raise ValueError(f"{{{field}}} in {pattern!r} is none of {known}")
         pieces.append(int(width.group(1) or 0))
-        numbered = True
+        fields.add("n")
     pieces.append(pattern[position:])
-    if not numbered:
+    if not fields:
         raise ValueError(f"{pattern!r} has no {{n}} to number the files: give a pattern such as 'part-{{n}}.png'")
-    return lambda n: "".join(p if isinstance(p, str) else f"{n:0{p}d}" for p in pieces)
+    return lambda n, name=None: "".join(
+        p if isinstance(p, str) else name if p is None else f"{n:0{p}d}" for p in pieces)
 
 
 def save_sequence(data: Data | BinaryIO, pattern: str | os.PathLike[str], *, format: Format | str | None = None,

@@ -221,6 +221,11 @@ class Error(ValueError):
         self.detail = detail
         super().__init__(detail or self.text)
 
+    def __reduce__(self) -> tuple[Any, ...]:
+        # As made, so that an error crosses to another process whole (a
+        # worker's error on a cluster, a multiprocessing pool's).
+        return (type(self), (int(self.code), self.detail), self.__dict__)
+
 
 class WriteError(Error, OSError):
     """A file that could not be written (the old one stays): both an
