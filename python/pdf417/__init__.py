@@ -116,6 +116,18 @@ class Options(TypedDict, total=False):
     """How the data becomes codewords; "auto" (the default) takes the fewest."""
     allow_empty: bool
     """Empty data makes a symbol without any, instead of an error."""
+    macro: bool
+    """A Macro PDF417 sequence of one symbol; :func:`encode_sequence` makes
+    the sequences of more."""
+    macro_file_id: str
+    """The sequence's ID: groups of three digits (000 to 899), 30 digits at
+    most, or "auto" (the default: six digits made from the data)."""
+    macro_file_name: str
+    """A file name that every symbol of the sequence carries (printable
+    ASCII, 100 characters at most)."""
+    macro_segment_count: bool
+    """The count of symbols in every symbol (on by default); a stream that
+    cannot seek needs it off."""
 
 
 def _option_name(keyword: str) -> str:
