@@ -405,6 +405,7 @@ class Symbol:
         encoded = os.fsencode(path)
         if b"\0" in encoded:
             raise ValueError("embedded null byte in the path")
+        _warn_on_a_contradicting_extension(encoded, format)
         _native.check(_native.lib.pdf417_write_file(self._handle, _format_argument(format), encoded))
 
     def to_bytes(self, format: Format | str) -> bytes:
@@ -478,6 +479,24 @@ class Symbol:
     def __repr__(self) -> str:
         return (f"<pdf417.Symbol {self._rows} rows × {self._columns} columns, "
                 f"{self._width} × {self._height} pixels>")
+
+
+# Writing to files ------------------------------------------------------------
+
+_FORMATS = ("bmp", "wmf", "emf", "png", "svg")
+
+
+def _warn_on_a_contradicting_extension(path: bytes, format: str | None) -> None:
+    """The format given wins over the name's extension, but a name that says
+    another of the five is worth a warning: a reader goes by the name."""
+    if not isinstance(format, str) or format.lower() not in _FORMATS:
+        return
+    extension = os.path.splitext(os.path.basename(path))[1][1:].decode("utf-8", "replace").lower()
+    if extension in _FORMATS and extension != format.lower():
+        import warnings
+
+        warnings.warn(f"writing {format.upper()} into {os.fsdecode(path)!r}, whose extension says "
+                      f"{extension.upper()}", UserWarning, stacklevel=3)
 
 
 # Writing to file objects -----------------------------------------------------

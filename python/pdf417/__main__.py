@@ -12,6 +12,7 @@ import json
 import os
 import re
 import sys
+import warnings
 from typing import NoReturn, Sequence
 
 from . import MAX_DATA, Details, Encoder, Error, ErrorCode, Symbol, WriteError
@@ -205,8 +206,16 @@ def main(argv: Sequence[str] | None = None) -> int:
     if to_stdout and not parsed.format:
         _fail(1, "-o - needs --format")
     file_format = parsed.format
-    if not to_stdout and not file_format and not os.path.splitext(os.path.basename(parsed.output))[1]:
+    extension = os.path.splitext(os.path.basename(parsed.output))[1][1:].lower()
+    if not to_stdout and not file_format and not extension:
         file_format = "bmp"  # as the tool: a name without an extension is a BMP
+        if not parsed.quiet:
+            print(f"pdf417: warning: {parsed.output} has no extension: writing BMP (-f names another format)",
+                  file=sys.stderr)
+    if (not to_stdout and file_format and extension in ("bmp", "wmf", "emf", "png", "svg")
+            and extension != file_format.lower() and not parsed.quiet):
+        print(f"pdf417: warning: writing {file_format.upper()} into {parsed.output}, whose extension says "
+              f"{extension.upper()}", file=sys.stderr)
     if parsed.verify:
         try:
             import zxingcpp  # noqa: F401
@@ -235,7 +244,9 @@ def main(argv: Sequence[str] | None = None) -> int:
             sys.stdout.buffer.write(symbol.to_bytes(file_format))
             sys.stdout.buffer.flush()
         else:
-            symbol.save(parsed.output, file_format)
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore")  # said above, in the tool's words
+                symbol.save(parsed.output, file_format)
     except WriteError as error:
         _fail(3, str(error))
     except Error as error:
@@ -244,15 +255,15 @@ def main(argv: Sequence[str] | None = None) -> int:
         _fail(3, f"cannot write to standard output: {error.strerror or error}")
 
     details = symbol.details
-    warnings = _warnings(details, parsed.__dict__["x-dimension"] is not None or parsed.dpi is not None)
+    said = _warnings(details, parsed.__dict__["x-dimension"] is not None or parsed.dpi is not None)
     if not parsed.quiet:
-        for warning in warnings:
+        for warning in said:
             print(f"pdf417: warning: {warning}", file=sys.stderr)
     if parsed.verify:
         _verify(symbol, data)
     out = sys.stderr if to_stdout else sys.stdout
     if parsed.info == "json":
-        out.write(describe_json(details, warnings, parsed.output))
+        out.write(describe_json(details, said, parsed.output))
     elif parsed.info == "text":
         out.write(describe_text(details))
     return 0

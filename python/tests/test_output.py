@@ -199,3 +199,16 @@ def iter_read(descriptor):
 def test_save_to_a_stream_that_takes_nothing_raises(symbol):
     with pytest.raises(OSError, match="then none"):
         symbol.save(Trickle(0), "png")
+
+
+@pytest.mark.parametrize("name,fmt,warned", [
+    ("x.png", "svg", True),
+    ("x.PNG", "png", False),
+    ("x.label", "png", False),  # no format's extension: nothing to contradict
+    ("noext", "bmp", False),
+], ids=["contradicts", "agrees-any-case", "other-extension", "no-extension"])
+def test_a_format_against_the_names_extension(symbol, tmp_path, recwarn, name, fmt, warned):
+    symbol.save(tmp_path / name, fmt)
+    assert (tmp_path / name).read_bytes() == symbol.to_bytes(fmt)
+    assert [str(w.message) for w in recwarn] == ([f"writing SVG into '{tmp_path / name}', whose extension says PNG"]
+                                                 if warned else [])
