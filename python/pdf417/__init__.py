@@ -730,6 +730,11 @@ class _Stream:
     def _reason(self) -> BaseException:
         failure = self.failure
         cause = self.read_failure
+        if (isinstance(failure, Error) and failure.code == ErrorCode.INVALID_ARGUMENT and self.start is None
+                and "segment count" in failure.detail):
+            # The library's words name its rewind function; ours, the file object.
+            return Error(failure.code, "a file object that cannot seek is read once, so no symbol can hold the "
+                                       "segment count: give macro_segment_count=False, or a file that can seek")
         if cause is None or not isinstance(failure, Error):
             return failure  # type: ignore[return-value]
         if not isinstance(cause, Exception):

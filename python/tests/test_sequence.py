@@ -109,6 +109,8 @@ def test_a_failed_read_is_an_error_and_leaves_no_files(tmp_path):
     with pytest.raises(pdf417.Error) as raised:
         list(pdf417.encode_sequence(io.StringIO("text mode"), macro_segment_count=False))
     assert "binary mode" in str(raised.value)
+    with pytest.raises(pdf417.Error, match="macro_segment_count=False"):
+        next(pdf417.encode_sequence(Unseekable(DATA)))
 
 
 @pytest.mark.parametrize("options", [{}, {"macro": True, "ec_level": 8}], ids=["plain", "macro"])
