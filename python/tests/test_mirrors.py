@@ -73,3 +73,15 @@ def test_options_typeddict_is_the_catalogue():
     assert catalogue
     listed = [keyword.replace("_", "-") for keyword in pdf417.Options.__annotations__]
     assert sorted(listed) == sorted(catalogue)
+
+
+def test_the_version_is_the_projects():
+    cmake = PACKAGE_ROOT.parent / "CMakeLists.txt"
+    if not cmake.exists():
+        pytest.skip("no CMakeLists.txt beside the package")
+    assert pdf417.__version__ == re.search(r"project\(pdf417 VERSION ([0-9.]+)", cmake.read_text())[1]
+    # The library says its own from this release on.
+    if hasattr(_native._cdll, "pdf417_version"):
+        version = _native._cdll.pdf417_version
+        version.restype, version.argtypes = ctypes.c_char_p, []
+        assert version().decode() == pdf417.__version__
