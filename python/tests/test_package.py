@@ -14,9 +14,10 @@ PYTHON = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else sys.execu
 
 
 def clean_env(**more):
-    """No library named, no library path, no pip configuration or network."""
+    """No library named, no library path, no pip configuration or network
+    (a sanitizer's runtime in LD_PRELOAD stays: a sanitized library needs it)."""
     env = {k: v for k, v in os.environ.items()
-           if k not in ("PDF417_LIBRARY", "LD_LIBRARY_PATH", "PYTHONPATH", "LD_PRELOAD") and not k.startswith("PIP_")}
+           if k not in ("PDF417_LIBRARY", "LD_LIBRARY_PATH", "PYTHONPATH") and not k.startswith("PIP_")}
     env.update(PIP_NO_INDEX="1", PIP_DISABLE_PIP_VERSION_CHECK="1", PYTHONDONTWRITEBYTECODE="1", **more)
     return env
 

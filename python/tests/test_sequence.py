@@ -153,4 +153,6 @@ def test_a_30_mb_stream_in_bounded_memory():
     assert result.returncode == 0, result.stderr
     count, growth_kib = map(int, result.stdout.split())
     assert count > 10_000
-    assert growth_kib < 16 * 1024  # of 30 MB read, twice
+    # AddressSanitizer keeps freed memory in quarantine: no bound to see there.
+    if "asan" not in os.environ.get("LD_PRELOAD", ""):
+        assert growth_kib < 16 * 1024  # of 30 MB read, twice
