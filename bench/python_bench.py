@@ -9,6 +9,13 @@ message, error-correction level and picture size, in one run.
 Prints the median time of each way per picture and the ratio, then the
 pictures a second from 1 thread and from --threads threads sharing one
 encoder (the GIL is released inside the library).
+
+    python3 bench/python_bench.py --dask 2 --tool build/default/tools/pdf417
+
+instead writes --count 100-byte messages to PNG files with pdf417.dask on a
+local Dask cluster of that many worker processes (one thread each), and the
+same lines with the tool's --batch at -j 1 and -j WORKERS, in a folder on
+/dev/shm: files a second in all and per worker.
 """
 
 from __future__ import annotations
@@ -50,13 +57,64 @@ def median_microseconds(call, repeats: int) -> float:
     return statistics.median(t / number for t in timer.repeat(repeats, number)) * 1e6
 
 
+def dask_against_batch(workers: int, count: int, tool: str | None) -> int:
+    import shutil
+    import subprocess
+    import tempfile
+
+    import dask.bag
+    import distributed
+
+    import pdf417.dask
+
+    lines = [message(100)[:90] + f"{i:010d}" for i in range(count)]
+    base = "/dev/shm" if os.path.isdir("/dev/shm") else None
+    with tempfile.TemporaryDirectory(dir=base) as work:
+        source = Path(work) / "lines.txt"
+        source.write_text("\n".join(lines) + "\n", encoding="ascii")
+
+        def fresh(name: str) -> Path:
+            out = Path(work) / name
+            shutil.rmtree(out, ignore_errors=True)
+            out.mkdir()
+            return out
+
+        results = []
+        with distributed.LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                                      dashboard_address=None) as cluster, distributed.Client(cluster):
+            bag = dask.bag.read_text(str(source), blocksize=256_000).map(str.rstrip)
+            out = fresh("dask")
+            began = time.perf_counter()
+            written = pdf417.dask.to_files(bag, str(out / "{n:06}.png"), ec_level=EC_LEVEL)
+            seconds = time.perf_counter() - began
+            assert written == count
+            results.append((f"pdf417.dask.to_files, {workers} workers", seconds, workers))
+        if tool:
+            for jobs in sorted({1, workers}):
+                out = fresh(f"batch-{jobs}")
+                began = time.perf_counter()
+                subprocess.run([tool, "--batch", str(source), "-o", str(out / "{n:06}.png"), "-j", str(jobs), "-q",
+                                "--ec-level", str(EC_LEVEL)], check=True)
+                results.append((f"pdf417 --batch -j {jobs}", time.perf_counter() - began, jobs))
+    print(f"{count:,} messages of 100 bytes to PNG files, error-correction level {EC_LEVEL}")
+    print(f"{'way':<36} {'s':>7} {'files/s':>9} {'per worker':>11}")
+    for name, seconds, jobs in results:
+        print(f"{name:<36} {seconds:7.2f} {count / seconds:9,.0f} {count / seconds / jobs:11,.0f}")
+    return 0
+
+
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--length", type=int, default=200, help="message length in bytes (200)")
     parser.add_argument("--repeats", type=int, default=7, help="timed repetitions (7)")
     parser.add_argument("--threads", type=int, default=min(8, os.cpu_count() or 1),
                         help="threads for the scaling figure (8, or the cores)")
+    parser.add_argument("--dask", type=int, metavar="WORKERS", help="pdf417.dask on a local cluster instead")
+    parser.add_argument("--count", type=int, default=100_000, help="messages for --dask (100,000)")
+    parser.add_argument("--tool", help="the pdf417 tool, for --batch beside --dask")
     arguments = parser.parse_args()
+    if arguments.dask:
+        return dask_against_batch(arguments.dask, arguments.count, arguments.tool)
 
     text = message(arguments.length)
     data = text.encode("ascii")

@@ -23,9 +23,12 @@ import decimal
 import math
 import numbers
 import os
+import re
+import select
 import sys
+import threading
 from dataclasses import dataclass
-from typing import TYPE_CHECKING, Any, BinaryIO, Literal, Mapping, Tuple, TypedDict, Union
+from typing import TYPE_CHECKING, Any, BinaryIO, Iterator, Literal, Mapping, Tuple, TypedDict, Union
 
 from . import _native
 from ._native import MAX_DATA, Error, ErrorCode, WriteError
@@ -49,10 +52,13 @@ __all__ = [
     "MAX_DATA",
     "OptionValue",
     "Options",
+    "SequenceSymbol",
     "Symbol",
     "WriteError",
     "encode",
+    "encode_sequence",
     "library_path",
+    "save_sequence",
 ]
 
 __version__ = "1.1.0"
@@ -110,6 +116,18 @@ class Options(TypedDict, total=False):
     """How the data becomes codewords; "auto" (the default) takes the fewest."""
     allow_empty: bool
     """Empty data makes a symbol without any, instead of an error."""
+    macro: bool
+    """A Macro PDF417 sequence of one symbol; :func:`encode_sequence` makes
+    the sequences of more."""
+    macro_file_id: str
+    """The sequence's ID: groups of three digits (000 to 899), 30 digits at
+    most, or "auto" (the default: six digits made from the data)."""
+    macro_file_name: str
+    """A file name that every symbol of the sequence carries (printable
+    ASCII, 100 characters at most)."""
+    macro_segment_count: bool
+    """The count of symbols in every symbol (on by default); a stream that
+    cannot seek needs it off."""
 
 
 def _option_name(keyword: str) -> str:
@@ -151,6 +169,8 @@ def _set_options(handle: Any, options: Mapping[str, object]) -> None:
         name = _option_name(keyword).encode("utf-8")
         text = _option_text(keyword, value).encode("utf-8")
         # The C API reads up to the first zero byte: refuse rather than cut.
+        if b"\0" in name:
+            raise Error(ErrorCode.UNKNOWN_OPTION, f"{_option_name(keyword)!r}: an option name with a zero byte")
         if b"\0" in text:
             raise Error(ErrorCode.INVALID_VALUE, f"{_option_name(keyword)}: a value with a zero byte")
         _native.check(_native.lib.pdf417_options_set(handle, name, text))
@@ -187,6 +207,11 @@ class Encoder:
 
     def __init__(self, **options: Unpack[Options]) -> None:
         self._handle = None
+        # Calls in flight, and whether the handle goes once they end: a
+        # release while another thread encodes must not free it under that call.
+        self._lock = threading.Lock()
+        self._users = 0
+        self._released = False
         handle = _native.new_options()
         try:
             _set_options(handle, options)
@@ -197,7 +222,30 @@ class Encoder:
         self._options: dict[str, OptionValue] = dict(options)  # type: ignore[arg-type]
 
     def __del__(self) -> None:
-        handle, self._handle = self._handle, None
+        lock = getattr(self, "_lock", None)
+        if lock is None:  # __init__ failed before the handle existed
+            return
+        with lock:
+            self._released = True
+            if self._users:
+                return  # the last call in flight frees it
+            handle, self._handle = self._handle, None
+        if handle:
+            _native.lib.pdf417_options_free(handle)
+
+    def _acquire(self) -> Any:
+        with self._lock:
+            if self._released or not self._handle:
+                raise Error(ErrorCode.INVALID_ARGUMENT, "this encoder has been released")
+            self._users += 1
+            return self._handle
+
+    def _release(self) -> None:
+        with self._lock:
+            self._users -= 1
+            if self._users or not self._released:
+                return
+            handle, self._handle = self._handle, None
         if handle:
             _native.lib.pdf417_options_free(handle)
 
@@ -215,8 +263,20 @@ class Encoder:
         """
         raw = _as_bytes(data, encoding)
         symbol = _native.SymbolPointer()
-        _native.check(_native.lib.pdf417_encode(self._handle, raw, len(raw), ctypes.byref(symbol)))
+        handle = self._acquire()
+        try:
+            code = _native.lib.pdf417_encode(handle, raw, len(raw), ctypes.byref(symbol))
+            if code:
+                _fail_pointing_to_sequences(code)
+        finally:
+            self._release()
         return Symbol._adopt(symbol)
+
+    def encode_sequence(self, data: Data | BinaryIO, *, encoding: str = "utf-8") -> Iterator[SequenceSymbol]:
+        """:func:`encode_sequence` with these options."""
+        if hasattr(data, "read"):
+            return _stream_sequence(self, data)
+        return _whole_sequence(self, _as_bytes(data, encoding))
 
     def __repr__(self) -> str:
         given = ", ".join(f"{k}={v!r}" for k, v in self._options.items())
@@ -271,6 +331,12 @@ class Details:
     """The symbol's place in a Macro PDF417 sequence, -1 outside one."""
     macro_count: int
     """Symbols in that sequence, 0 when not told."""
+    recommended_ec_level: int
+    """The standard's recommended least level for the data."""
+    row_modules: int
+    """Modules a row: 17 x columns + 69, or + 35 compact."""
+    compact: int
+    """1 for the compact form."""
 
 
 class Symbol:
@@ -324,7 +390,8 @@ class Symbol:
     def details(self) -> Details:
         """Codewords, module size, resolution and the rest of the layout."""
         raw = _native.DetailsRecord()
-        _native.check(_native.lib.pdf417_symbol_details(self._handle, ctypes.byref(raw)))
+        _native.check(_native.lib.pdf417_symbol_details_sized(self._handle, ctypes.byref(raw),
+                                                            ctypes.sizeof(raw)))
         return Details(**{name: getattr(raw, name) for name, _ in _native.DetailsRecord._fields_})
 
     def save(self, path: str | os.PathLike[str] | os.PathLike[bytes] | bytes | BinaryIO,
@@ -340,11 +407,12 @@ class Symbol:
         if hasattr(path, "write"):
             if format is None:
                 raise TypeError("saving to a file object needs a format: bmp, wmf, emf, png or svg")
-            path.write(self.to_bytes(format))
+            _write_all(path, self.to_bytes(format))
             return
         encoded = os.fsencode(path)
         if b"\0" in encoded:
             raise ValueError("embedded null byte in the path")
+        _warn_on_a_contradicting_extension(encoded, format)
         _native.check(_native.lib.pdf417_write_file(self._handle, _format_argument(format), encoded))
 
     def to_bytes(self, format: Format | str) -> bytes:
@@ -365,14 +433,25 @@ class Symbol:
             ctypes.byref(row_bytes)))
         return row_bytes.value
 
-    def to_pil(self) -> PIL.Image.Image:
-        """The picture as a Pillow image of mode "1": bars black (0), the
-        background white (255), whatever colours were set (a one-bit image
-        has none; ``to_bytes("png")`` keeps them). Needs Pillow."""
+    def to_pil(self, mode: Literal["P", "1"] = "P") -> PIL.Image.Image:
+        """The picture as a Pillow image with its resolution in
+        ``info["dpi"]``: of mode "P" in the symbol's colours (the PNG's
+        palette), or with ``mode="1"`` the bare bits, bars black (0) and the
+        background white (255) whatever colours were set. Needs Pillow."""
         try:
             from PIL import Image
         except ImportError:
             raise ImportError("Symbol.to_pil needs Pillow (Debian python3-pil, or pip install pillow)") from None
+        if mode not in ("P", "1"):
+            raise ValueError(f"to_pil makes mode \"P\" (the colours) or \"1\" (the bits), not {mode!r}")
+        dpi = self.details.dpi
+        if mode == "P":
+            import io
+
+            image = Image.open(io.BytesIO(self.to_bytes("png")))
+            image.load()
+            image.info["dpi"] = (dpi, dpi)
+            return image
         with _native.Buffer() as buffer:
             row_bytes = self._pixels(buffer)
             # "1;I": one bit a pixel with 1 for black, as the library gives the
@@ -380,7 +459,9 @@ class Symbol:
             image = Image.frombuffer("1", self.image_size, buffer.view, "raw", "1;I", row_bytes, 1)
             image.load()
             # frombuffer may share the buffer; the library frees it on leaving.
-            return image.copy() if image.readonly else image
+            image = image.copy() if image.readonly else image
+            image.info["dpi"] = (dpi, dpi)
+            return image
 
     def to_numpy(self) -> numpy.ndarray[Any, numpy.dtype[numpy.bool_]]:
         """The picture as a NumPy array of bools, shape (height, width), True
@@ -439,3 +520,352 @@ class Symbol:
     def __repr__(self) -> str:
         return (f"<pdf417.Symbol {self._rows} rows × {self._columns} columns, "
                 f"{self._width} × {self._height} pixels>")
+
+
+# Writing to files ------------------------------------------------------------
+
+_FORMATS = ("bmp", "wmf", "emf", "png", "svg")
+
+
+def _warn_on_a_contradicting_extension(path: bytes, format: str | None) -> None:
+    """The format given wins over the name's extension, but a name that says
+    another of the five is worth a warning: a reader goes by the name."""
+    if not isinstance(format, str) or format.lower() not in _FORMATS:
+        return
+    extension = os.path.splitext(os.path.basename(path))[1][1:].decode("utf-8", "replace").lower()
+    if extension in _FORMATS and extension != format.lower():
+        import warnings
+
+        warnings.warn(f"writing {format.upper()} into {os.fsdecode(path)!r}, whose extension says "
+                      f"{extension.upper()}", UserWarning, stacklevel=3)
+
+
+# Writing to file objects -----------------------------------------------------
+
+def _write_all(file: BinaryIO, data: bytes) -> None:
+    """Writes all of ``data``: raw and non-blocking streams may take part of
+    it a call (or, would they block, none and say None)."""
+    view = memoryview(data)
+    written = 0
+    while written < len(view):
+        taken = file.write(view[written:])
+        if taken is None:
+            # Non-blocking and full: wait until it takes more.
+            try:
+                descriptor = file.fileno()
+            except (AttributeError, OSError):
+                raise BlockingIOError(f"the file object took {written:,} of {len(view):,} bytes and no more") from None
+            select.select([], [descriptor], [])
+            continue
+        if not isinstance(taken, numbers.Integral):
+            # Text streams and some wrappers say nothing: they took all or raised.
+            return
+        if taken <= 0:
+            raise OSError(f"the file object took {written:,} of {len(view):,} bytes and then none")
+        written += int(taken)
+
+
+# Macro PDF417 sequences -----------------------------------------------------
+
+_SEQUENCE_ADVICE = re.compile(r"; (?:the macro option|pdf417_sequence_new) spreads")
+
+
+def _fail_pointing_to_sequences(code: int) -> None:
+    """Raises for a failed pdf417_encode, naming the Python way to a sequence
+    where the library names its own."""
+    try:
+        _native.fail(code)
+    except Error as error:
+        if error.code == ErrorCode.DATA_TOO_LONG and _SEQUENCE_ADVICE.search(error.detail):
+            raise Error(code, _SEQUENCE_ADVICE.sub("; pdf417.encode_sequence spreads", error.detail)) from None
+        raise
+
+
+class SequenceSymbol(Symbol):
+    """A symbol of a Macro PDF417 sequence, which knows its place in it."""
+
+    __slots__ = ("_index", "_count")
+    _index: int
+    _count: int | None
+
+    @property
+    def index(self) -> int:
+        """The symbol's place in the sequence, 0 for the first."""
+        return self._index
+
+    @property
+    def count(self) -> int | None:
+        """Symbols in the sequence; None while a stream read once has not
+        told it (a file object that cannot seek)."""
+        return self._count
+
+    def __repr__(self) -> str:
+        count = "?" if self._count is None else f"{self._count:,}"
+        return f"<pdf417.SequenceSymbol {self._index + 1:,} of {count}, {self._width} × {self._height} pixels>"
+
+
+class _StreamedSymbol(SequenceSymbol):
+    """A symbol that the library lends while a stream is at it: usable until
+    the iterator moves on, then an error instead of a dangling handle."""
+
+    __slots__ = ("_lent",)
+
+    @property  # type: ignore[override]
+    def _handle(self) -> Any:
+        lent = self._lent
+        if lent is None:
+            raise Error(ErrorCode.INVALID_ARGUMENT,
+                        f"symbol {self._index + 1:,} of a streamed sequence was lent until the next one: "
+                        "save it or read what it holds before the iteration goes on")
+        return lent
+
+    @_handle.setter
+    def _handle(self, handle: Any) -> None:
+        self._lent = handle
+
+    def __del__(self) -> None:
+        pass  # the library's, not ours
+
+    def _expire(self) -> None:
+        self._lent = None
+
+
+def _sequence_symbol(cls: type, handle: Any, index: int, count: int | None) -> Any:
+    symbol = cls._adopt(handle)
+    symbol._index, symbol._count = index, count
+    return symbol
+
+
+def _whole_sequence(encoder: Encoder, data: bytes) -> Iterator[SequenceSymbol]:
+    sequence = _native.SequencePointer()
+    handle = encoder._acquire()
+    try:
+        code = _native.lib.pdf417_sequence_new(handle, data, len(data), ctypes.byref(sequence))
+    finally:
+        encoder._release()
+    _native.check(code)
+    count = ctypes.c_int()
+    try:
+        _native.check(_native.lib.pdf417_sequence_count(sequence, ctypes.byref(count)))
+    except BaseException:
+        _native.lib.pdf417_sequence_free(sequence)
+        raise
+    return _symbols_of(sequence, count.value)
+
+
+def _symbols_of(sequence: Any, count: int) -> Iterator[SequenceSymbol]:
+    try:
+        for index in range(count):
+            symbol = _native.SymbolPointer()
+            _native.check(_native.lib.pdf417_sequence_symbol(sequence, index, ctypes.byref(symbol)))
+            yield _sequence_symbol(SequenceSymbol, symbol, index, count)
+    finally:
+        _native.lib.pdf417_sequence_free(sequence)
+
+
+class _Stream:
+    """pdf417_sequence_stream on a thread of its own, handing each symbol to
+    the iterating thread and waiting until that one is done with it: the
+    library lends a symbol only for the length of its callback."""
+
+    def __init__(self, encoder: Encoder, file: BinaryIO) -> None:
+        self.encoder = encoder
+        self.file = file
+        self.condition = threading.Condition()
+        self.lent: tuple[Any, int, int] | None = None
+        self.stopped = False
+        self.finished = False
+        self.failure: BaseException | None = None
+        self.read_failure: BaseException | None = None
+        try:
+            self.start = file.tell() if file.seekable() else None
+        except (AttributeError, OSError):
+            self.start = None
+        # Kept here: ctypes frees a callback's trampoline with its object.
+        self.read = _native.ReadFunction(self._read)
+        self.rewind = _native.RewindFunction(self._rewind) if self.start is not None else _native.RewindFunction()
+        self.take = _native.SymbolFunction(self._take)
+        self.thread = threading.Thread(target=self._run, name="pdf417 sequence stream", daemon=True)
+
+    # Callbacks: an exception must never cross into C, where it would read as
+    # the end of the input.
+    def _read(self, _context: object, buffer: Any, size: int) -> int:
+        try:
+            target = memoryview((ctypes.c_ubyte * size).from_address(ctypes.addressof(buffer.contents))).cast("B")
+            readinto = getattr(self.file, "readinto", None)
+            if readinto is not None:
+                while True:
+                    got = readinto(target)
+                    if got is not None:
+                        return int(got)
+                    select.select([self.file.fileno()], [], [])
+            chunk = self.file.read(size)
+            if not isinstance(chunk, (bytes, bytearray, memoryview)):
+                raise TypeError(f"the file object gave {type(chunk).__name__}, not bytes: open it in binary mode")
+            target[:len(chunk)] = chunk
+            return len(chunk)
+        except BaseException as error:  # noqa: B036 (reported, not lost)
+            self.read_failure = error
+            return -1
+
+    def _rewind(self, _context: object) -> int:
+        try:
+            self.file.seek(self.start)
+            return 0
+        except BaseException as error:  # noqa: B036
+            self.read_failure = error
+            return 1
+
+    def _take(self, _context: object, symbol: Any, index: int, count: int, _data: Any, _size: int) -> int:
+        with self.condition:
+            if self.stopped:
+                return 1
+            self.lent = (symbol, index, count)
+            self.condition.notify_all()
+            while self.lent is not None and not self.stopped:
+                self.condition.wait()
+            return 1 if self.stopped else 0
+
+    def _run(self) -> None:
+        handle = self.encoder._acquire()
+        try:
+            code = _native.lib.pdf417_sequence_stream(handle, self.read, self.rewind, None, self.take, None)
+            # The library's detail is this thread's: read it here.
+            _native.check(code)
+        except BaseException as error:  # noqa: B036
+            self.failure = error
+        finally:
+            self.encoder._release()
+            with self.condition:
+                self.finished = True
+                self.condition.notify_all()
+
+    def symbols(self) -> Iterator[SequenceSymbol]:
+        self.thread.start()
+        current: _StreamedSymbol | None = None
+        try:
+            while True:
+                with self.condition:
+                    while self.lent is None and not self.finished:
+                        self.condition.wait()
+                    if self.lent is None:
+                        break
+                    handle, index, count = self.lent
+                current = _sequence_symbol(_StreamedSymbol, handle, index, count or None)
+                yield current
+                current._expire()
+                with self.condition:
+                    self.lent = None
+                    self.condition.notify_all()
+            if self.failure is not None:
+                raise self._reason()
+        finally:
+            if current is not None:
+                current._expire()
+            with self.condition:
+                self.stopped = True
+                self.lent = None
+                self.condition.notify_all()
+            self.thread.join()
+
+    def _reason(self) -> BaseException:
+        failure = self.failure
+        cause = self.read_failure
+        if (isinstance(failure, Error) and failure.code == ErrorCode.INVALID_ARGUMENT and self.start is None
+                and "segment count" in failure.detail):
+            # The library's words name its rewind function; ours, the file object.
+            return Error(failure.code, "a file object that cannot seek is read once, so no symbol can hold the "
+                                       "segment count: give macro_segment_count=False, or a file that can seek")
+        if cause is None or not isinstance(failure, Error):
+            return failure  # type: ignore[return-value]
+        if not isinstance(cause, Exception):
+            return cause  # KeyboardInterrupt and the like, as they came
+        reason = getattr(cause, "strerror", None) or str(cause) or type(cause).__name__
+        error = Error(failure.code, f"{failure.detail}: {reason}" if failure.detail else reason)
+        error.__cause__ = cause
+        return error
+
+
+def _stream_sequence(encoder: Encoder, file: BinaryIO) -> Iterator[SequenceSymbol]:
+    return _Stream(encoder, file).symbols()
+
+
+def encode_sequence(data: Data | BinaryIO, *, encoding: str = "utf-8",
+                    **options: Unpack[Options]) -> Iterator[SequenceSymbol]:
+    """Spreads ``data`` over a Macro PDF417 sequence of as many symbols as it
+    needs (99,999 at most), which a reader joins again.
+
+    ``data`` is bytes, text (encoded with ``encoding``) or a binary file
+    object, which is read a symbol's worth at a time, in bounded memory
+    however long it is: twice when it can seek (the first reading counts the
+    symbols), else once, which needs ``macro_segment_count=False``. The
+    symbols come in order, each a :class:`SequenceSymbol` with its ``index``
+    and ``count``. Those of a file object are lent: each is usable until the
+    iteration moves on (save it there), and a failed read raises
+    :class:`Error` (CANNOT_READ) after the symbols before it; discard those.
+    """
+    return Encoder(**options).encode_sequence(data, encoding=encoding)
+
+
+_PATTERN_FIELD = re.compile(r"\{\{|\}\}|\{([^{}]*)\}|[{}]")
+
+
+def _pattern_names(pattern: str, *, with_name: bool = False) -> Any:
+    """The function that names file ``n`` (from 1) of ``pattern``, whose
+    fields are those of the tool's -o: {n}, {n:0W} zero-padded to W digits,
+    {{ and }} for braces; and with ``with_name``, {name} for a given name."""
+    pieces: list[str | int | None] = []
+    fields = set()
+    position = 0
+    for found in _PATTERN_FIELD.finditer(pattern):
+        pieces.append(pattern[position:found.start()])
+        position = found.end()
+        token = found.group(0)
+        if token in ("{{", "}}"):
+            pieces.append(token[0])
+            continue
+        field = found.group(1)
+        if field is None:
+            raise ValueError(f"a lone {token!r} in {pattern!r}; write {token * 2} for a brace")
+        if with_name and field == "name":
+            pieces.append(None)
+            fields.add("name")
+            continue
+        width = re.fullmatch(r"n(?::0([0-9]{1,2}))?", field)
+        if not width:
+            known = "{n}, {n:0W} (W up to 99) or {name}" if with_name else "{n} or {n:0W} (W up to 99)"
+            raise ValueError(f"{{{field}}} in {pattern!r} is none of {known}")
+        pieces.append(int(width.group(1) or 0))
+        fields.add("n")
+    pieces.append(pattern[position:])
+    if not fields:
+        raise ValueError(f"{pattern!r} has no {{n}} to number the files: give a pattern such as 'part-{{n}}.png'")
+    return lambda n, name=None: "".join(
+        p if isinstance(p, str) else name if p is None else f"{n:0{p}d}" for p in pieces)
+
+
+def save_sequence(data: Data | BinaryIO, pattern: str | os.PathLike[str], *, format: Format | str | None = None,
+                  encoding: str = "utf-8", **options: Unpack[Options]) -> list[str]:
+    """Writes the sequence of :func:`encode_sequence` to files named from
+    ``pattern`` ("part-{n}.png", "out/{n:03}.svg": {n} numbers them from 1),
+    in ``format`` or that of the names' extension, and returns their names.
+
+    When a symbol cannot be made or written, the files that this call wrote
+    are removed before the error is raised, so no partial sequence is left
+    to pass for a whole one.
+    """
+    name = _pattern_names(os.fspath(pattern))
+    written: list[str] = []
+    try:
+        for symbol in encode_sequence(data, encoding=encoding, **options):
+            path = name(symbol.index + 1)
+            symbol.save(path, format)
+            written.append(path)
+    except BaseException:
+        for path in written:
+            try:
+                os.remove(path)
+            except OSError:
+                pass
+        raise
+    return written

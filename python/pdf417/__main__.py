@@ -10,11 +10,12 @@ from __future__ import annotations
 import argparse
 import json
 import os
+import re
 import sys
-from dataclasses import asdict
+import warnings
 from typing import NoReturn, Sequence
 
-from . import MAX_DATA, Encoder, Error, ErrorCode, Symbol, WriteError
+from . import MAX_DATA, Details, Encoder, Error, ErrorCode, Symbol, WriteError
 
 # Reading stops just past the most that any symbol holds, so a runaway input
 # costs no memory.
@@ -104,6 +105,81 @@ def _verify(symbol: Symbol, data: bytes) -> None:
         _fail(4, f"verification failed: read {len(found[0].bytes):,} bytes that differ from the message")
 
 
+def _millimetres(pixels: int, dpi: float) -> float:
+    return pixels * 25.4 / dpi if dpi > 0 else 0.0
+
+
+def _x_deviation(d: Details) -> float:
+    """The X dimension printed against the one asked for; 0 when not asked."""
+    if d.x_dimension <= 0 or d.dpi <= 0:
+        return 0.0
+    return d.module_width * 2.54 / d.dpi / d.x_dimension - 1
+
+
+def _warnings(d: Details, physical_size_asked: bool) -> list[str]:
+    """The tool's warnings for a symbol. The X dimension's only where one was
+    asked for (-x or --dpi): the defaults' own rounding is no surprise."""
+    found = []
+    if d.columns_asked and d.columns != d.columns_asked:
+        found.append(f"columns widened from {d.columns_asked} to {d.columns} to hold the message")
+    deviation = _x_deviation(d)
+    if physical_size_asked and abs(deviation) > 0.05:
+        printed = d.module_width * 2.54 / d.dpi
+        found.append(f"the X dimension printed is {printed * 10:.3f} mm, {abs(deviation) * 100:.0f}% "
+                     f"{'more' if printed > d.x_dimension else 'less'} than the {d.x_dimension * 10:.3f} mm asked "
+                     f"for: a module is {d.module_width} whole pixels at {d.dpi:.0f} dpi")
+    return found
+
+
+def describe_text(d: Details) -> str:
+    """--info: the tool's lines, names and units."""
+    lines = [
+        ("rows", f"{d.rows}"),
+        ("columns", f"{d.columns}"),
+        ("data codewords", f"{d.data_codewords}"),
+        ("padding codewords", f"{d.pad_codewords}"),
+        ("error-correction level", f"{d.ec_level}"),
+        ("error-correction codewords", f"{d.ec_codewords}"),
+        ("module width", f"{d.module_width} px, {_millimetres(d.module_width, d.dpi):.3f} mm"),
+        ("row height", f"{d.row_height} px, {_millimetres(d.row_height, d.dpi):.3f} mm"),
+        ("image", f"{d.image_width} x {d.image_height} px at {d.dpi:.0f} dpi"),
+    ]
+    if d.macro_index >= 0:
+        count = f" of {d.macro_count} symbols" if d.macro_count > 0 else ""
+        lines.append(("macro segment", f"index {d.macro_index}{count}"))
+    return "".join(f"{name:<28}{value}\n" if len(name) < 28 else f"{name} {value}\n" for name, value in lines)
+
+
+def describe_json(d: Details, warnings: list[str], path: str) -> str:
+    """--info=json: the tool's keys, units and precision."""
+    fields: dict[str, object] = {
+        "file": path, "rows": d.rows, "columns": d.columns, "data_codewords": d.data_codewords,
+        "pad_codewords": d.pad_codewords, "ec_level": d.ec_level, "ec_codewords": d.ec_codewords,
+        "module_width_px": d.module_width, "row_height_px": d.row_height,
+        "module_width_mm": _Fixed(_millimetres(d.module_width, d.dpi), 4),
+        "row_height_mm": _Fixed(_millimetres(d.row_height, d.dpi), 4),
+        "image_width": d.image_width, "image_height": d.image_height, "dpi": _Fixed(d.dpi, 2),
+    }
+    if d.macro_index >= 0:
+        fields.update(macro_index=d.macro_index, macro_count=d.macro_count)
+    if d.x_dimension > 0:
+        fields.update(x_dimension_asked_mm=_Fixed(d.x_dimension * 10, 4), x_dimension_deviation=_Fixed(_x_deviation(d), 4))
+    fields["warnings"] = warnings
+    # UTF-8 as it is; a name's bytes that are no UTF-8 (the surrogates that
+    # os.fsdecode makes of them) as JSON escapes, \udc80 to \udcff.
+    text = json.dumps(fields, ensure_ascii=False, separators=(",", ":"))
+    text = re.sub("[\udc80-\udcff]", lambda m: f"\\u{ord(m.group(0)):04x}", text)
+    # The numbers with the tool's fixed decimals, unquoted.
+    return re.sub(r'"\\u0000(-?[0-9.]+)"', r"\1", text) + "\n"
+
+
+class _Fixed(str):
+    """A number written with fixed decimals in the JSON, as the tool writes it."""
+
+    def __new__(cls, value: float, decimals: int) -> _Fixed:
+        return super().__new__(cls, "\x00" + f"{value:.{decimals}f}")
+
+
 def _read(source: str) -> bytes:
     try:
         if source == "-":
@@ -130,8 +206,16 @@ def main(argv: Sequence[str] | None = None) -> int:
     if to_stdout and not parsed.format:
         _fail(1, "-o - needs --format")
     file_format = parsed.format
-    if not to_stdout and not file_format and not os.path.splitext(os.path.basename(parsed.output))[1]:
+    extension = os.path.splitext(os.path.basename(parsed.output))[1][1:].lower()
+    if not to_stdout and not file_format and not extension:
         file_format = "bmp"  # as the tool: a name without an extension is a BMP
+        if not parsed.quiet:
+            print(f"pdf417: warning: {parsed.output} has no extension: writing BMP (-f names another format)",
+                  file=sys.stderr)
+    if (not to_stdout and file_format and extension in ("bmp", "wmf", "emf", "png", "svg")
+            and extension != file_format.lower() and not parsed.quiet):
+        print(f"pdf417: warning: writing {file_format.upper()} into {parsed.output}, whose extension says "
+              f"{extension.upper()}", file=sys.stderr)
     if parsed.verify:
         try:
             import zxingcpp  # noqa: F401
@@ -160,7 +244,9 @@ def main(argv: Sequence[str] | None = None) -> int:
             sys.stdout.buffer.write(symbol.to_bytes(file_format))
             sys.stdout.buffer.flush()
         else:
-            symbol.save(parsed.output, file_format)
+            with warnings.catch_warnings():
+                warnings.simplefilter("ignore")  # said above, in the tool's words
+                symbol.save(parsed.output, file_format)
     except WriteError as error:
         _fail(3, str(error))
     except Error as error:
@@ -169,17 +255,17 @@ def main(argv: Sequence[str] | None = None) -> int:
         _fail(3, f"cannot write to standard output: {error.strerror or error}")
 
     details = symbol.details
-    if details.columns_asked and details.columns != details.columns_asked and not parsed.quiet:
-        print(f"pdf417: warning: columns widened from {details.columns_asked} to {details.columns}",
-              file=sys.stderr)
+    said = _warnings(details, parsed.__dict__["x-dimension"] is not None or parsed.dpi is not None)
+    if not parsed.quiet:
+        for warning in said:
+            print(f"pdf417: warning: {warning}", file=sys.stderr)
     if parsed.verify:
         _verify(symbol, data)
+    out = sys.stderr if to_stdout else sys.stdout
     if parsed.info == "json":
-        print(json.dumps(asdict(details)), file=sys.stderr if to_stdout else sys.stdout)
+        out.write(describe_json(details, said, parsed.output))
     elif parsed.info == "text":
-        out = sys.stderr if to_stdout else sys.stdout
-        for key, value in asdict(details).items():
-            print(f"{key.replace('_', ' ')}: {value}", file=out)
+        out.write(describe_text(details))
     return 0
 
 

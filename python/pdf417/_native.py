@@ -121,6 +121,9 @@ class DetailsRecord(ctypes.Structure):
         ("columns_asked", ctypes.c_int),
         ("macro_index", ctypes.c_int),
         ("macro_count", ctypes.c_int),
+        ("recommended_ec_level", ctypes.c_int),
+        ("row_modules", ctypes.c_int),
+        ("compact", ctypes.c_int),
     ]
 
 
@@ -163,7 +166,8 @@ _declare("pdf417_encode", ctypes.c_int, OptionsPointer, ctypes.c_char_p, ctypes.
          ctypes.POINTER(SymbolPointer), keeps_gil=False)
 _declare("pdf417_symbol_free", None, SymbolPointer)
 _declare("pdf417_symbol_info", ctypes.c_int, SymbolPointer, _c_int_p, _c_int_p, _c_int_p, _c_int_p)
-_declare("pdf417_symbol_details", ctypes.c_int, SymbolPointer, ctypes.POINTER(DetailsRecord))
+_declare("pdf417_symbol_details_sized", ctypes.c_int, SymbolPointer, ctypes.POINTER(DetailsRecord),
+         ctypes.c_size_t)
 _declare("pdf417_write_file", ctypes.c_int, SymbolPointer, ctypes.c_char_p, ctypes.c_char_p,
          keeps_gil=False)
 _declare("pdf417_write_memory", ctypes.c_int, SymbolPointer, ctypes.c_char_p,
@@ -225,6 +229,11 @@ class Error(ValueError):
         self.detail = detail
         super().__init__(detail or self.text)
 
+    def __reduce__(self) -> tuple[Any, ...]:
+        # As made, so that an error crosses to another process whole (a
+        # worker's error on a cluster, a multiprocessing pool's).
+        return (type(self), (int(self.code), self.detail), self.__dict__)
+
 
 class WriteError(Error, OSError):
     """A file that could not be written (the old one stays): both an
@@ -283,3 +292,25 @@ class Buffer:
         if self.pointer:
             lib.pdf417_free(self.pointer)
             self.pointer = _BytePointer()
+
+
+# Macro PDF417 sequences: made whole from bytes, or streamed from a reader.
+class _Sequence(ctypes.Structure):
+    pass
+
+
+SequencePointer = ctypes.POINTER(_Sequence)
+ReadFunction = ctypes.CFUNCTYPE(ctypes.c_long, ctypes.c_void_p, _BytePointer, ctypes.c_size_t)
+RewindFunction = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p)
+SymbolFunction = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, SymbolPointer, ctypes.c_int, ctypes.c_int,
+                                  _BytePointer, ctypes.c_size_t)
+
+_declare("pdf417_sequence_new", ctypes.c_int, OptionsPointer, ctypes.c_char_p, ctypes.c_size_t,
+         ctypes.POINTER(SequencePointer), keeps_gil=False)
+_declare("pdf417_sequence_free", None, SequencePointer)
+_declare("pdf417_sequence_count", ctypes.c_int, SequencePointer, _c_int_p)
+_declare("pdf417_sequence_symbol", ctypes.c_int, SequencePointer, ctypes.c_int, ctypes.POINTER(SymbolPointer),
+         keeps_gil=False)
+# Without the GIL: the callbacks take it back for as long as they run.
+_declare("pdf417_sequence_stream", ctypes.c_int, OptionsPointer, ReadFunction, RewindFunction, ctypes.c_void_p,
+         SymbolFunction, ctypes.c_void_p, keeps_gil=False)

@@ -1,6 +1,7 @@
 # pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 """python -m pdf417: options, exit statuses and messages."""
 import json
+import os
 import subprocess
 import sys
 
@@ -78,5 +79,51 @@ def test_short_forms_warnings_and_a_name_without_extension(child_env, tmp_path):
     assert result.returncode == 0, result.stderr
     assert out.read_bytes()[:2] == b"BM"
     assert b"pdf417: warning: columns widened from 1 to" in result.stderr
+    assert f"pdf417: warning: {out} has no extension: writing BMP".encode() in result.stderr
     quiet = run_tool([*arguments, "-q", "a long enough message " * 10, "-o", str(out)], b"", child_env)
     assert quiet.returncode == 0 and quiet.stderr == b""
+
+
+TOOL = os.environ.get("PDF417_TOOL")
+
+# --info as the tool gives it (keys, units, decimals), where neither warns.
+SAME_AS_THE_TOOL = [
+    ("text", ["--info", "--module-width", "3"]),
+    ("json", ["--info=json", "--dpi", "300", "-x", "0.0254", "--ec-level", "4"]),
+]
+
+
+@pytest.mark.skipif(not TOOL, reason="PDF417_TOOL names no tool to compare with")
+@pytest.mark.parametrize("arguments", [row[1] for row in SAME_AS_THE_TOOL], ids=[row[0] for row in SAME_AS_THE_TOOL])
+def test_info_is_the_tools(child_env, tmp_path, arguments):
+    out = str(tmp_path / "same.png")
+    ours = run_tool([*arguments, "Hello, info", "-o", out], b"", child_env)
+    tools = subprocess.run([TOOL, *arguments, "Hello, info", "-o", out], capture_output=True, timeout=60)
+    assert ours.returncode == tools.returncode == 0, ours.stderr + tools.stderr
+    assert (ours.stdout, ours.stderr) == (tools.stdout, tools.stderr)
+
+
+@pytest.mark.parametrize("arguments,warned", [
+    ([], False),  # the defaults' rounding of the X dimension is no surprise
+    (["--dpi", "200"], True),  # asked for: 0.635 mm printed of 0.700
+    (["-x", "0.0254", "--dpi", "300"], False),
+], ids=["defaults", "dpi-asked", "exact"])
+def test_x_dimension_warning_only_when_asked_for(child_env, tmp_path, arguments, warned):
+    result = run_tool([*arguments, "--info=json", "hi", "-o", str(tmp_path / "x.png")], b"", child_env)
+    assert result.returncode == 0, result.stderr
+    info = json.loads(result.stdout)
+    assert bool(info["warnings"]) == warned == (b"X dimension" in result.stderr)
+
+
+def test_info_json_keeps_a_utf8_name(child_env, tmp_path):
+    out = tmp_path / "Grüße.png"
+    result = run_tool(["--info=json", "hi", "-o", str(out)], b"", child_env)
+    assert result.returncode == 0, result.stderr
+    assert json.loads(result.stdout.decode("utf-8"))["file"] == str(out) and out.exists()
+
+
+def test_a_format_that_contradicts_the_extension_warns(child_env, tmp_path):
+    out = tmp_path / "x.png"
+    result = run_tool(["hi", "-o", str(out), "-f", "svg"], b"", child_env)
+    assert result.returncode == 0 and out.read_bytes().startswith(b"<")
+    assert result.stderr == f"pdf417: warning: writing SVG into {out}, whose extension says PNG\n".encode()

@@ -31,6 +31,8 @@ BAD_OPTIONS = [
     ("compaction_morse", {"compaction": "morse"}, ErrorCode.INVALID_VALUE, ["compaction", "morse"]),
     # The zero byte must not cut "5\0..." down to a valid "5".
     ("value_with_zero_byte", {"ec_level": "5\0junk"}, ErrorCode.INVALID_VALUE, ["ec-level"]),
+    # Nor the name: "frame\0ignored" must not act as "frame".
+    ("name_with_zero_byte", {"frame\0ignored": "solid"}, ErrorCode.UNKNOWN_OPTION, ["frame"]),
     ("colour_triple_out_of_range", {"bar_color": (256, 0, 0)}, ErrorCode.INVALID_VALUE, ["bar-color"]),
     ("unknown_option", {"colour": "#000000"}, ErrorCode.UNKNOWN_OPTION, ["colour"]),
 ]

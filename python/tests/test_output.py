@@ -2,6 +2,7 @@
 """One symbol, the same picture through every way out: files, bytes, Pillow,
 NumPy, and what a notebook asks for."""
 import io
+import os
 import sys
 
 import numpy
@@ -41,7 +42,7 @@ def test_pixels_agree_with_an_independent_png_and_bmp_reader(symbol):
     from_png = Image.open(io.BytesIO(symbol.to_bytes("png")))
     from_bmp = Image.open(io.BytesIO(symbol.to_bytes("bmp")))
     assert from_png.size == from_bmp.size == symbol.image_size
-    image = symbol.to_pil()
+    image = symbol.to_pil(mode="1")
     assert image.mode == "1" and image.size == symbol.image_size
     # The PNG carries the colours (black on white here): dark is a bar.
     expected = numpy.asarray(from_png.convert("L")) < 128
@@ -59,7 +60,28 @@ def test_odd_width_keeps_every_pixel():
     expected = numpy.asarray(Image.open(io.BytesIO(symbol.to_bytes("png"))).convert("L")) < 128
     assert symbol.to_numpy().shape == (120, 341)
     assert numpy.array_equal(symbol.to_numpy(), expected)
-    assert numpy.array_equal(numpy.asarray(symbol.to_pil().convert("L")) == 0, expected)
+    assert numpy.array_equal(numpy.asarray(symbol.to_pil(mode="1").convert("L")) == 0, expected)
+
+
+@pytest.mark.parametrize("mode,options,bar,background,dpi", [
+    ("P", {"bar_color": "#102030", "background_color": (240, 224, 208), "dpi": 300},
+     (16, 32, 48), (240, 224, 208), 300),
+    ("P", {}, (0, 0, 0), (255, 255, 255), 96),
+    # The bare bits: black bars on white whatever the colours.
+    ("1", {"bar_color": "#102030", "dpi": 200}, (0, 0, 0), (255, 255, 255), 200),
+], ids=["colours-300dpi", "defaults", "bits"])
+def test_to_pil_keeps_colours_and_resolution(mode, options, bar, background, dpi):
+    symbol = pdf417.encode(b"colours", **options)
+    image = symbol.to_pil(mode=mode)
+    assert image.mode == mode and image.info["dpi"] == (dpi, dpi)
+    rgb = numpy.asarray(image.convert("RGB"))
+    bars = symbol.to_numpy()
+    assert (rgb[bars] == bar).all() and (rgb[~bars] == background).all()
+
+
+def test_to_pil_refuses_other_modes(symbol):
+    with pytest.raises(ValueError, match='"P"'):
+        symbol.to_pil(mode="RGB")
 
 
 def test_notebook_representations(symbol):
@@ -138,3 +160,76 @@ def test_codewords_start_with_the_length_descriptor(symbol):
     assert len(codewords) == details.rows * details.columns
     assert codewords[0] == len(codewords) - details.ec_codewords
     assert all(0 <= value <= 928 for value in codewords)
+
+
+class Trickle(io.RawIOBase):
+    """A raw stream that takes at most `step` bytes a call, and says None (it
+    would block) every other call."""
+
+    def __init__(self, step, blocks=False):
+        self.step, self.blocks, self.calls, self.data = step, blocks, 0, bytearray()
+
+    def writable(self):
+        return True
+
+    def write(self, buffer):
+        self.calls += 1
+        if self.step == 0:
+            return 0
+        if self.blocks and self.calls % 2:
+            return None
+        self.data += bytes(buffer[:self.step])
+        return min(self.step, len(buffer))
+
+    def fileno(self):  # always writable, for the wait on a blocked write
+        if not hasattr(self, "sink"):
+            self.sink = open(os.devnull, "wb")
+        return self.sink.fileno()
+
+
+@pytest.mark.parametrize("step,blocks", [(100, False), (4096, True)], ids=["100-a-call", "non-blocking"])
+def test_save_to_a_stream_that_takes_part_writes_all(symbol, step, blocks):
+    expected = symbol.to_bytes("png")
+    stream = Trickle(step, blocks)
+    symbol.save(stream, "png")
+    assert bytes(stream.data) == expected
+
+
+def test_save_to_a_non_blocking_pipe_delivers_every_byte():
+    import threading
+    big = pdf417.encode(b"x" * 500, module_width=20)
+    expected = big.to_bytes("bmp")
+    assert len(expected) > 200_000  # more than a pipe holds
+    read_end, write_end = os.pipe()
+    os.set_blocking(write_end, False)
+    received = bytearray()
+    reader = threading.Thread(target=lambda: received.extend(b"".join(iter_read(read_end))))
+    reader.start()
+    with open(write_end, "wb", buffering=0) as pipe:
+        big.save(pipe, "bmp")
+    reader.join()
+    os.close(read_end)
+    assert bytes(received) == expected
+
+
+def iter_read(descriptor):
+    while chunk := os.read(descriptor, 65536):
+        yield chunk
+
+
+def test_save_to_a_stream_that_takes_nothing_raises(symbol):
+    with pytest.raises(OSError, match="then none"):
+        symbol.save(Trickle(0), "png")
+
+
+@pytest.mark.parametrize("name,fmt,warned", [
+    ("x.png", "svg", True),
+    ("x.PNG", "png", False),
+    ("x.label", "png", False),  # no format's extension: nothing to contradict
+    ("noext", "bmp", False),
+], ids=["contradicts", "agrees-any-case", "other-extension", "no-extension"])
+def test_a_format_against_the_names_extension(symbol, tmp_path, recwarn, name, fmt, warned):
+    symbol.save(tmp_path / name, fmt)
+    assert (tmp_path / name).read_bytes() == symbol.to_bytes(fmt)
+    assert [str(w.message) for w in recwarn] == ([f"writing SVG into '{tmp_path / name}', whose extension says PNG"]
+                                                 if warned else [])

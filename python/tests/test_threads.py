@@ -123,3 +123,31 @@ def test_the_gil_is_released_while_the_library_works(call, large_symbol, tmp_pat
         stop.set()
         thread.join()
     assert grown > 0
+
+
+def test_releasing_an_encoder_while_another_thread_encodes(monkeypatch):
+    # A release during a call frees the options only once that call is done.
+    encoder = pdf417.Encoder(ec_level=3)
+    inside, go_on, freed = threading.Event(), threading.Event(), []
+    real_encode, real_free = pdf417._native.lib.pdf417_encode, pdf417._native.lib.pdf417_options_free
+
+    def slow_encode(*arguments):
+        inside.set()
+        go_on.wait(10)
+        return real_encode(*arguments)
+
+    monkeypatch.setattr(pdf417._native.lib, "pdf417_encode", slow_encode)
+    monkeypatch.setattr(pdf417._native.lib, "pdf417_options_free", lambda h: (freed.append(h), real_free(h)))
+    results = []
+    worker = threading.Thread(target=lambda: results.append(encoder.encode(b"in flight").to_bytes("png")))
+    worker.start()
+    assert inside.wait(10)
+    encoder.__del__()
+    assert freed == []
+    go_on.set()
+    worker.join(10)
+    assert len(freed) == 1 and results and results[0].startswith(b"\x89PNG")
+    with pytest.raises(pdf417.Error, match="released"):
+        encoder.encode(b"after")
+    encoder.__del__()
+    assert len(freed) == 1
