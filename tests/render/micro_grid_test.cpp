@@ -109,5 +109,228 @@ TEST(MicroGrid, ModuleForModuleAsZint) {
   }
 }
 
+
+// What the checker reads of a symbol: its codewords, or why it cannot.
+struct Checked {
+  std::string error;
+  std::vector<int> codewords;
+};
+
+// Reads the rows of a grid of the given size: in each row the row address
+// patterns the standard's cycle puts there, codewords of the row's cluster
+// and the stop bar.
+Checked ReadRows(const ModuleGrid& grid, const MicroSize& size) {
+  static const auto reverse = [] {
+    std::array<std::map<std::uint32_t, int>, 3> maps;
+    for (int cluster = 0; cluster < 3; ++cluster) {
+      for (int value = 0; value < kCodewordValues; ++value) maps[cluster][kClusterPatterns[cluster][value]] = value;
+    }
+    return maps;
+  }();
+  Checked out;
+  const int c = size.columns;
+  if (grid.rows != size.rows || grid.rowModules != 17 * c + (c >= 3 ? 31 : 21)) {
+    out.error = "dimensions";
+    return out;
+  }
+  for (int r = 0; r < grid.rows; ++r) {
+    int x = 0;
+    auto take = [&](int n) {
+      std::uint32_t word = 0;
+      for (int i = 0; i < n; ++i) word = word << 1 | (grid.Module(r, x++) ? 1u : 0u);
+      return word;
+    };
+    auto rap = [&](const std::array<std::uint16_t, kRowAddressPatterns>& table, int first, const char* where) {
+      const std::uint32_t word = take(10);
+      const int expected = (first - 1 + r) % 52;
+      if (word != table[static_cast<std::size_t>(expected)] && out.error.empty()) {
+        out.error = std::string(where) + " row address pattern of row " + std::to_string(r);
+      }
+    };
+    rap(kSideRowAddressPatterns, size.leftRap, "left");
+    // Rows cycle through clusters 0, 3, 6 from the size's first.
+    const auto& map = reverse[static_cast<std::size_t>((size.cluster + r) % 3)];
+    for (int col = 0; col < c; ++col) {
+      if ((c == 3 && col == 1) || (c == 4 && col == 2)) rap(kCentreRowAddressPatterns, size.centreRap, "centre");
+      const auto found = map.find(take(17));
+      if (found == map.end()) {
+        if (out.error.empty()) out.error = "codeword of row " + std::to_string(r) + " not in its cluster";
+        out.codewords.push_back(-1);
+      } else {
+        out.codewords.push_back(found->second);
+      }
+    }
+    rap(kSideRowAddressPatterns, size.rightRap, "right");
+    if (take(1) != 1 && out.error.empty()) out.error = "stop bar of row " + std::to_string(r);
+  }
+  return out;
+}
+
+// The codewords are a Reed-Solomon code word over GF(929) when the
+// polynomial they make (the first codeword of highest order) has the roots
+// 3^1 ... 3^k.
+bool SyndromesVanish(const std::vector<int>& codewords, int k) {
+  long root = 1;
+  for (int i = 1; i <= k; ++i) {
+    root = root * 3 % 929;
+    long value = 0;
+    for (const int cw : codewords) value = (value * root + cw) % 929;
+    if (value != 0) return false;
+  }
+  return true;
+}
+
+// The high-level decoder: the data codewords back to bytes, up to the macro
+// control block. A MicroPDF417 symbol starts in byte compaction, and this
+// library always latches at the first codeword, so that it must be a latch.
+std::optional<Bytes> DecodeData(const std::vector<int>& cw) {
+  static const std::string mixed = "0123456789&\r\t,:#-.$/+%*=^";
+  static const std::string punct = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
+  Bytes out;
+  std::size_t i = 0;
+  if (!cw.empty() && cw[0] != 900 && cw[0] != 901 && cw[0] != 902 && cw[0] != 924) return std::nullopt;
+  int mode = 0;  // the latch in force: 900, 901, 902, 924
+  enum Sub { kAlpha, kLower, kMixed, kPunct } sub = kAlpha;
+  while (i < cw.size()) {
+    const int v = cw[i];
+    if (v == 928) break;
+    if (v == 900 || v == 901 || v == 902 || v == 924) {
+      mode = v;
+      if (v == 900) sub = kAlpha;
+      ++i;
+      continue;
+    }
+    if (v > 900 && v != 913) return std::nullopt;
+    if (mode == 900) {
+      // Text: two values a codeword, and the byte shift 913 in between.
+      Sub shift = sub;
+      bool shifted = false;
+      for (; i < cw.size() && (cw[i] < 900 || cw[i] == 913); ++i) {
+        if (cw[i] == 913) {
+          if (++i >= cw.size()) return std::nullopt;
+          out.push_back(static_cast<std::uint8_t>(cw[i]));
+          shifted = false;
+          continue;
+        }
+        for (const int t : {cw[i] / 30, cw[i] % 30}) {
+          const Sub s = shifted ? shift : sub;
+          shifted = false;
+          if (s == kPunct) {
+            if (t == 29) sub = kAlpha; else out.push_back(static_cast<std::uint8_t>(punct[static_cast<std::size_t>(t)]));
+          } else if (t == 26) {
+            out.push_back(' ');
+          } else if (s == kMixed) {
+            if (t < 25) out.push_back(static_cast<std::uint8_t>(mixed[static_cast<std::size_t>(t)]));
+            else if (t == 25) sub = kPunct;
+            else if (t == 27) sub = kLower;
+            else if (t == 28) sub = kAlpha;
+            else shifted = true, shift = kPunct;
+          } else if (t < 26) {
+            out.push_back(static_cast<std::uint8_t>((s == kAlpha ? 'A' : 'a') + t));
+          } else if (t == 27) {
+            if (s == kAlpha) sub = kLower; else shifted = true, shift = kAlpha;
+          } else if (t == 28) {
+            sub = kMixed;
+          } else {
+            shifted = true, shift = kPunct;
+          }
+        }
+      }
+    } else if (mode == 902) {
+      // Numeric: up to 15 codewords a number in base 900, behind a leading 1.
+      while (i < cw.size() && cw[i] < 900) {
+        std::vector<int> digits{0};  // decimal, least significant first
+        for (int n = 0; n < 15 && i < cw.size() && cw[i] < 900; ++n, ++i) {
+          int carry = cw[i];
+          for (int& d : digits) {
+            const int x = d * 900 + carry;
+            d = x % 10, carry = x / 10;
+          }
+          for (; carry; carry /= 10) digits.push_back(carry % 10);
+        }
+        while (digits.size() > 1 && digits.back() == 0) digits.pop_back();
+        if (digits.back() != 1) return std::nullopt;
+        for (std::size_t d = digits.size() - 1; d-- > 0;) out.push_back(static_cast<std::uint8_t>('0' + digits[d]));
+      }
+    } else if (mode == 901 || mode == 924) {
+      std::size_t end = i;
+      while (end < cw.size() && cw[end] < 900) ++end;
+      const std::size_t m = end - i;
+      const std::size_t groups = mode == 924 ? m / 5 : (m == 0 ? 0 : (m - 1) / 5);
+      for (std::size_t g = 0; g < groups; ++g, i += 5) {
+        unsigned long long value = 0;
+        for (int k = 0; k < 5; ++k) value = value * 900 + static_cast<unsigned>(cw[i + k]);
+        for (int k = 5; k >= 0; --k) out.push_back(static_cast<std::uint8_t>(value >> (8 * k)));
+      }
+      if (mode == 924 && i != end) return std::nullopt;
+      for (; i < end; ++i) {
+        if (cw[i] > 255) return std::nullopt;
+        out.push_back(static_cast<std::uint8_t>(cw[i]));
+      }
+    } else {
+      return std::nullopt;
+    }
+  }
+  return out;
+}
+
+Bytes Generate(char kind, std::size_t length, std::uint32_t seed) {
+  std::uint32_t x = seed;
+  auto next = [&] { return x = x * 1103515245u + 12345u, (x >> 16) & 0x7FFF; };
+  const std::string text = "Micro PDF417 symbols, 24728: small & sturdy!\n";
+  Bytes out;
+  while (out.size() < length) {
+    switch (kind) {
+      case 'N': out.push_back(static_cast<std::uint8_t>('0' + next() % 10)); break;
+      case 'T': out.push_back(static_cast<std::uint8_t>(text[next() % text.size()])); break;
+      case 'B': out.push_back(static_cast<std::uint8_t>(next())); break;
+      default: {  // runs of each
+        const auto what = next() % 3;
+        for (auto n = 1 + next() % 9; n > 0 && out.size() < length; --n) {
+          out.push_back(what == 0 ? static_cast<std::uint8_t>('0' + next() % 10)
+                        : what == 1 ? static_cast<std::uint8_t>(text[next() % text.size()])
+                                    : static_cast<std::uint8_t>(128 + next() % 128));
+        }
+      }
+    }
+  }
+  return out;
+}
+
+// Every size, filled in every mode as far as it goes, read back; a byte
+// more does not fit that size.
+TEST(MicroGrid, EverySizeReadsBackByTheStandardsTables) {
+  for (const MicroSize& size : kMicroSizes) {
+    for (const char kind : {'N', 'T', 'B', 'M'}) {
+      SCOPED_TRACE(std::to_string(size.columns) + " x " + std::to_string(size.rows) + " " + kind);
+      const Bytes all = Generate(kind, 400, size.rows * 7u + static_cast<unsigned>(kind));
+      EncodeRequest request;
+      request.columns = size.columns;
+      SymbolCodewords symbol;
+      std::size_t fits = 0;
+      for (std::size_t n = 1; n <= all.size(); ++n) {
+        request.data = std::span(all).first(n);
+        if (EncodeMicroData(request, size.rows, symbol).status != EncodeStatus::kOk) break;
+        fits = n;
+      }
+      ASSERT_GT(fits, 0u);
+      ASSERT_LT(fits, all.size());
+      request.data = std::span(all).first(fits + 1);
+      EXPECT_EQ(EncodeMicroData(request, size.rows, symbol).status, EncodeStatus::kTooLong);
+      request.data = std::span(all).first(fits);
+      ASSERT_EQ(EncodeMicroData(request, size.rows, symbol).status, EncodeStatus::kOk);
+      ModuleGrid grid;
+      ASSERT_TRUE(BuildMicroModuleGrid(symbol, grid));
+      const Checked checked = ReadRows(grid, size);
+      ASSERT_EQ(checked.error, "");
+      EXPECT_TRUE(SyndromesVanish(checked.codewords, size.ecCodewords));
+      const std::vector<int> data(checked.codewords.begin(), checked.codewords.end() - size.ecCodewords);
+      const auto decoded = DecodeData(data);
+      ASSERT_TRUE(decoded);
+      EXPECT_EQ(*decoded, Bytes(all.begin(), all.begin() + static_cast<long>(fits)));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pdf417
