@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zint.h>
 
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "encoder/micro_encode.h"
 #include "render/patterns.h"
+#include "support/decode.h"
 
 namespace pdf417 {
 namespace {
@@ -69,15 +71,18 @@ Modules Ours(const Bytes& data, int columns, int rows = 0) {
   return FromGrid(grid);
 }
 
-// Data where one plan is best, so that both encoders choose the same codewords.
-TEST(MicroGrid, ModuleForModuleAsZint) {
-  const Bytes binary = {0x80, 0xFF, 0x00, 0x9C, 0xE9, 0x01, 0xC3, 0x7F, 0x10, 0xA0};
-  struct Case {
-    const char* name;
-    Bytes data;
-    int columns;
-  };
-  const Case cases[] = {
+// Data where one plan is best, so that every encoder chooses the same
+// codewords: each column count, digits, capitals and bytes, the largest
+// each size of a boundary holds and one more.
+struct SameCodewordsCase {
+  const char* name;
+  Bytes data;
+  int columns;
+};
+
+const std::vector<SameCodewordsCase>& SameCodewordsCases() {
+  static const Bytes binary = {0x80, 0xFF, 0x00, 0x9C, 0xE9, 0x01, 0xC3, 0x7F, 0x10, 0xA0};
+  static const std::vector<SameCodewordsCase> cases = {
       {"digits, 1 column", FromString("1234567890"), 1},
       {"capitals, 1 column", FromString("ABCDEFGH"), 1},
       {"bytes, 1 column", Bytes(binary.begin(), binary.begin() + 3), 1},
@@ -98,17 +103,127 @@ TEST(MicroGrid, ModuleForModuleAsZint) {
       {"largest capitals of 4 x 44", FromString(std::string(250, 'Z')), 4},
       {"largest bytes of 4 x 44", Bytes(150, 0x90), 4},
   };
-  for (const Case& c : cases) {
+  return cases;
+}
+
+void ExpectSameModules(const Modules& ours, const Modules& theirs) {
+  ASSERT_EQ(ours.rows, theirs.rows);
+  ASSERT_EQ(ours.width, theirs.width);
+  for (int r = 0; r < ours.rows; ++r) EXPECT_EQ(ours.lines[static_cast<std::size_t>(r)], theirs.lines[static_cast<std::size_t>(r)]) << "row " << r;
+}
+
+TEST(MicroGrid, ModuleForModuleAsZint) {
+  for (const SameCodewordsCase& c : SameCodewordsCases()) {
     SCOPED_TRACE(c.name);
     const auto zint = Zint(c.data, c.columns);
     ASSERT_TRUE(zint);
-    const Modules ours = Ours(c.data, c.columns);
-    ASSERT_EQ(ours.rows, zint->rows);
-    ASSERT_EQ(ours.width, zint->width);
-    for (int r = 0; r < ours.rows; ++r) EXPECT_EQ(ours.lines[r], zint->lines[r]) << "row " << r;
+    ExpectSameModules(Ours(c.data, c.columns), *zint);
   }
+  // Too much for the largest size, for both.
+  EXPECT_FALSE(Zint(FromString(std::string(367, '9')), 4));
+  EncodeRequest request;
+  const Bytes tooMany = FromString(std::string(367, '9'));
+  request.data = tooMany;
+  SymbolCodewords symbol;
+  EXPECT_EQ(EncodeMicroData(request, 0, symbol).status, EncodeStatus::kTooLong);
 }
 
+#ifdef PDF417_NODE_PATH
+// bwip-js, run by node over all cases at once.
+std::vector<Modules> BwipJs(const std::vector<SameCodewordsCase>& cases) {
+  testing::TempDir dir;
+  std::string input;
+  for (const SameCodewordsCase& c : cases) {
+    input += std::to_string(c.columns) + ' ';
+    for (const std::uint8_t b : c.data) {
+      static const char hex[] = "0123456789abcdef";
+      input += hex[b >> 4];
+      input += hex[b & 15];
+    }
+    input += '\n';
+  }
+  testing::WriteFileBytes(dir.File("in"), Bytes(input.begin(), input.end()));
+  const std::string command = std::string("NODE_PATH='") + PDF417_BWIPJS_MODULES + "' node '" + PDF417_BWIPJS_SCRIPT +
+                              "' < '" + dir.File("in") + "' > '" + dir.File("out") + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  const Bytes output = testing::ReadFileBytes(dir.File("out"));
+  std::vector<Modules> out(1);
+  std::string line;
+  for (const std::uint8_t b : output) {
+    if (b != '\n') {
+      line += static_cast<char>(b);
+    } else if (line.empty()) {
+      out.emplace_back();
+    } else {
+      out.back().lines.push_back(line);
+      out.back().rows += 1;
+      out.back().width = static_cast<int>(line.size());
+      line.clear();
+    }
+  }
+  out.pop_back();
+  return out;
+}
+
+#endif
+
+TEST(MicroGrid, ModuleForModuleAsBwipJs) {
+#ifndef PDF417_NODE_PATH
+  GTEST_SKIP() << "node was not found when the tests were configured";
+#else
+  const auto& cases = SameCodewordsCases();
+  const std::vector<Modules> theirs = BwipJs(cases);
+  ASSERT_EQ(theirs.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    ExpectSameModules(Ours(cases[i].data, cases[i].columns), theirs[i]);
+  }
+#endif
+}
+
+// Messages where the encoders may plan differently: ours is never larger
+// at the same column count.
+TEST(MicroGrid, NeverLargerThanZintOrBwipJs) {
+  const char* messages[] = {
+      "ABC-123",
+      "Lot 4711/B, exp. 2027-06-30",
+      "https://example.com/p?id=42&x=7",
+      "SN:00012345678 REV c",
+      "Mixed Case, digits 0123456789 and (punctuation)!",
+      "\x1e\x1d" "01095011010209171719050810ABCD1234\x1d" "2110",
+      "tel:+49-30-1234567;ext=89",
+  };
+  std::vector<SameCodewordsCase> cases;
+  for (const char* m : messages) {
+    for (int columns = 1; columns <= 4; ++columns) cases.push_back({m, FromString(m), columns});
+  }
+#ifdef PDF417_NODE_PATH
+  const std::vector<Modules> bwip = BwipJs(cases);
+  ASSERT_EQ(bwip.size(), cases.size());
+#endif
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const SameCodewordsCase& c = cases[i];
+    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.columns) + " columns");
+    EncodeRequest request;
+    request.data = c.data;
+    request.columns = c.columns;
+    SymbolCodewords symbol;
+    const bool fits = EncodeMicroData(request, 0, symbol).status == EncodeStatus::kOk;
+    // Either may widen the symbol when the data does not fit the columns.
+    const int width = 17 * c.columns + (c.columns >= 3 ? 31 : 21);
+    const auto zint = Zint(c.data, c.columns);
+    if (zint && zint->width == width) {
+      ASSERT_TRUE(fits);
+      EXPECT_LE(symbol.rowCount, zint->rows);
+    }
+#ifdef PDF417_NODE_PATH
+    if (bwip[i].width == width) {
+      ASSERT_TRUE(fits);
+      EXPECT_LE(symbol.rowCount, bwip[i].rows);
+    }
+#endif
+  }
+}
 
 // What the checker reads of a symbol: its codewords, or why it cannot.
 struct Checked {
