@@ -5,9 +5,12 @@
 #include <array>
 #include <vector>
 
+#include "encoder/byte_compaction.h"
 #include "encoder/codeword_values.h"
+#include "encoder/compaction_planner.h"
 #include "encoder/error_correction.h"
 #include "encoder/macro_control.h"
+#include "encoder/numeric_compaction.h"
 
 namespace pdf417 {
 namespace {
@@ -37,6 +40,44 @@ bool IsLatch(std::uint16_t codeword) {
   return codeword == kLatchByte || codeword == kLatchByteSix || codeword == kLatchNumeric;
 }
 
+// The codewords of `data` after a run that fills whole groups of its mode:
+// the planner's plan of lead + data less the lead's codewords, with the
+// latch in front again when the plan carries the lead's run on into data.
+std::vector<std::uint16_t> PlanAfter(std::span<const std::uint8_t> data, std::uint8_t leadByte,
+                                     std::size_t leadBytes, std::size_t leadCodewords) {
+  std::vector<std::uint8_t> led(leadBytes, leadByte);
+  led.insert(led.end(), data.begin(), data.end());
+  std::vector<std::uint16_t> plan;
+  PlanCompaction(led, PlannerModes::kAll, &plan);
+  std::vector<std::uint16_t> out;
+  if (plan[leadCodewords] < kLatchText) out.push_back(plan[0]);
+  out.insert(out.end(), plan.begin() + static_cast<long>(leadCodewords), plan.end());
+  return out;
+}
+
+// The fewest data codewords for `data` from the start of a MicroPDF417
+// symbol, where every mode costs its latch, text's 900 included.
+//
+// From text Alpha the planner counts text first as free, numeric and bytes
+// first at their latch. Its best plan is then the best here when it begins
+// with a latch; when it begins in text, 900 and that plan cost one more, and
+// a plan as cheap as the planner's may still begin with numeric or bytes.
+// Those plans the planner finds behind a lead that leaves it where a latch
+// would: six bytes that text cannot carry (924 and five codewords; a byte
+// run that goes on costs no second latch) and 44 digits (902 and fifteen).
+// The cheapest of the three plans is the least there is.
+std::vector<std::uint16_t> PlanMicro(std::span<const std::uint8_t> data) {
+  std::vector<std::uint16_t> best;
+  if (data.empty()) return best;
+  PlanCompaction(data, PlannerModes::kAll, &best);
+  if (IsLatch(best.front())) return best;
+  best.insert(best.begin(), kLatchText);
+  for (auto other : {PlanAfter(data, 0x80, 6, 6), PlanAfter(data, '0', kNumericGroupDigits, 16)}) {
+    if (other.size() < best.size()) best = std::move(other);
+  }
+  return best;
+}
+
 }  // namespace
 
 void ComputeMicroErrorCorrection(int k, std::span<std::uint16_t> symbol) {
@@ -64,13 +105,20 @@ EncodeResult EncodeMicroData(const EncodeRequest& request, int rows, SymbolCodew
 
   std::vector<std::uint16_t> data;
   const bool layOut = request.data.size() <= kMostMicroBytes;
-  EncodeResult result = CompactData(request.data, request.compaction, layOut ? &data : nullptr);
-  if (result.status != EncodeStatus::kOk) return result;
-  // The symbol starts in byte compaction: text needs its latch.
-  long count = result.dataCodewords;
-  if (!request.data.empty() && (!layOut || !IsLatch(data.front()))) {
-    ++count;
-    if (layOut) data.insert(data.begin(), kLatchText);
+  EncodeResult result;
+  long count = 0;
+  if (request.compaction == Compaction::kAuto && layOut) {
+    data = PlanMicro(request.data);
+    count = static_cast<long>(data.size());
+  } else {
+    result = CompactData(request.data, request.compaction, layOut ? &data : nullptr);
+    if (result.status != EncodeStatus::kOk) return result;
+    count = result.dataCodewords;
+    // Text, unlike numeric and bytes, starts without its latch in PDF417.
+    if (!request.data.empty() && (request.compaction == Compaction::kText || request.compaction == Compaction::kAuto)) {
+      ++count;
+      if (layOut) data.insert(data.begin(), kLatchText);
+    }
   }
   std::vector<std::uint16_t> macro;
   if (request.macro) AppendMacroControl(*request.macro, macro);
