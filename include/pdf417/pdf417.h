@@ -92,6 +92,8 @@ typedef struct pdf417_details {
   int columns_asked;        /* the columns option, 0 for auto */
   int macro_index;          /* the symbol's place in a Macro PDF417 sequence, -1 outside one */
   int macro_count;          /* symbols in that sequence, 0 when not told */
+  int micro;                /* 1 for MicroPDF417 (no length descriptor in data_codewords, ec_level -1:
+                               its size fixes ec_codewords), else 0 */
 } pdf417_details;
 
 PDF417_API int pdf417_symbol_details(const pdf417_symbol* symbol, pdf417_details* details);

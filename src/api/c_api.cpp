@@ -16,10 +16,12 @@
 #include <string_view>
 #include <vector>
 
+#include "api/micro_options.h"
 #include "api/options.h"
 #include "encoder/encode_data.h"
 #include "encoder/macro_control.h"
 #include "encoder/macro_sequence.h"
+#include "encoder/micro_encode.h"
 #include "output/picture.h"
 #include "platform/platform.h"
 
@@ -232,8 +234,14 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   EncodeRequest request = RequestFor(o, geometry);
   request.data = bytes;
   request.macro = macro;
-  const EncodeResult result = EncodeData(request, symbol->codewords);
+  // MicroPDF417: its own sizes, and the options it does not take refused.
+  if (o.micro) {
+    if (const std::string why = MicroOptionConflict(o); !why.empty()) return Fail(PDF417_ERROR_INVALID_VALUE, why);
+  }
+  const EncodeResult result =
+      o.micro ? EncodeMicroData(request, o.rows, symbol->codewords) : EncodeData(request, symbol->codewords);
   if (result.status == EncodeStatus::kNotEncodable) return NotEncodable(o, bytes[result.badOffset], result.badOffset);
+  if (o.micro && result.status == EncodeStatus::kTooLong) return Fail(PDF417_ERROR_DATA_TOO_LONG, MicroTooLong(o, result));
   if (result.status == EncodeStatus::kTooLong) {
     if (result.dataCodewords <= result.maxDataCodewords || result.maxDataCodewords <= 0) {
       return Fail(PDF417_ERROR_DATA_TOO_LONG,
@@ -261,9 +269,10 @@ int Finish(const Options& o, const Geometry& geometry, const EncodeResult& resul
   const SymbolCodewords& codewords = made.codewords;
   const bool rowsAlongX = o.orientation % 2 == 0;
   const std::int64_t rowLength =
-      (17 * std::int64_t{codewords.columnCount} + (o.compact ? 36 : 69)) * geometry.moduleWidth;
+      (o.micro ? MicroRowModules(codewords.columnCount) : 17 * std::int64_t{codewords.columnCount} + (o.compact ? 36 : 69)) *
+      geometry.moduleWidth;
   const std::int64_t stack = std::int64_t{codewords.rowCount} * geometry.rowHeight;
-  const std::int64_t quiet = std::int64_t{o.quietZone} * geometry.moduleWidth;
+  const std::int64_t quiet = std::int64_t{QuietZoneOf(o)} * geometry.moduleWidth;
   const std::int64_t needWidth = (rowsAlongX ? rowLength : stack) + 2 * quiet;
   const std::int64_t needHeight = (rowsAlongX ? stack : rowLength) + 2 * quiet;
   std::int64_t width = o.imageWidth, height = o.imageHeight;
@@ -285,6 +294,7 @@ int Finish(const Options& o, const Geometry& geometry, const EncodeResult& resul
   picture.codewords = &made.codewords;
   picture.ecLevel = result.ecLevel;
   picture.compact = o.compact;
+  picture.micro = o.micro;
   picture.imageWidth = static_cast<std::int32_t>(width);
   picture.imageHeight = static_cast<std::int32_t>(height);
   picture.moduleWidth = geometry.moduleWidth;
@@ -303,11 +313,17 @@ int Finish(const Options& o, const Geometry& geometry, const EncodeResult& resul
   d.ec_codewords = 2 << result.ecLevel;
   d.pad_codewords = codewords.codewordCount - d.ec_codewords - d.data_codewords;
   d.ec_level = result.ecLevel;
+  if (const MicroSize* size = o.micro ? MicroSizeOf(codewords) : nullptr) {
+    d.ec_codewords = size->ecCodewords;
+    d.pad_codewords = size->DataCodewords() - d.data_codewords;
+    d.ec_level = -1;
+    d.micro = 1;
+  }
   d.module_width = geometry.moduleWidth;
   d.row_height = geometry.rowHeight;
   d.image_width = picture.imageWidth;
   d.image_height = picture.imageHeight;
-  d.quiet_zone = o.imageWidth == 0 ? o.quietZone : 0;
+  d.quiet_zone = o.imageWidth == 0 ? QuietZoneOf(o) : 0;
   d.orientation = 90 * o.orientation;
   d.dpi = o.dpi;
   d.x_dimension = o.moduleWidth == 0 ? o.xDimension : 0.0;

@@ -35,6 +35,10 @@ struct Options {
   std::string macroFileId;          // digit triples 000 ... 899; empty: made from the data
   std::string macroFileName;        // the optional file name field; text characters
   bool macroSegmentCount = true;    // the optional segment count field in every symbol
+  // MicroPDF417 instead of PDF417, and the exact row count of either.
+  bool micro = false;
+  int rows = 0;                 // 0 to choose
+  bool quietZoneSet = false;    // MicroPDF417's quiet zone is 1 module unless one is asked for
 
   friend bool operator==(const Options&, const Options&) = default;
 };

@@ -12,6 +12,7 @@
 #include "output/png_file.h"
 #include "output/svg_recorder.h"
 #include "platform/platform.h"
+#include "render/micro_grid.h"
 #include "render/module_grid.h"
 #include "render/placement.h"
 #include "render/raster.h"
@@ -29,7 +30,11 @@ struct Laid {
 
 bool LayOut(const SymbolPicture& picture, Laid& laid) {
   if (picture.codewords == nullptr || picture.imageWidth <= 0 || picture.imageHeight <= 0) return false;
-  BuildModuleGrid(*picture.codewords, picture.ecLevel, picture.compact, laid.grid);
+  if (picture.micro) {
+    if (!BuildMicroModuleGrid(*picture.codewords, laid.grid)) return false;
+  } else {
+    BuildModuleGrid(*picture.codewords, picture.ecLevel, picture.compact, laid.grid);
+  }
   return PlaceSymbol(laid.grid, picture.imageWidth, picture.imageHeight, picture.orientation,
                      picture.moduleWidth, picture.rowHeight, laid.placement);
 }
