@@ -110,6 +110,10 @@ class Options(TypedDict, total=False):
     """How the data becomes codewords; "auto" (the default) takes the fewest."""
     allow_empty: bool
     """Empty data makes a symbol without any, instead of an error."""
+    micro: bool
+    """MicroPDF417: 1 to 4 columns and its own sizes, a quiet zone of 1 module."""
+    rows: int | Literal["auto"]
+    """The exact row count (for MicroPDF417 one of its sizes), or "auto"."""
 
 
 def _option_name(keyword: str) -> str:
@@ -271,6 +275,8 @@ class Details:
     """The symbol's place in a Macro PDF417 sequence, -1 outside one."""
     macro_count: int
     """Symbols in that sequence, 0 when not told."""
+    micro: int
+    """1 for MicroPDF417 (``ec_level`` then -1: the size fixes ``ec_codewords``), else 0."""
 
 
 class Symbol:

@@ -121,6 +121,7 @@ class DetailsRecord(ctypes.Structure):
         ("columns_asked", ctypes.c_int),
         ("macro_index", ctypes.c_int),
         ("macro_count", ctypes.c_int),
+        ("micro", ctypes.c_int),
     ]
 
 
