@@ -20,6 +20,7 @@
 #include "api/options.h"
 #include "encoder/encode_data.h"
 #include "encoder/macro_control.h"
+#include "encoder/exact_rows.h"
 #include "encoder/macro_sequence.h"
 #include "encoder/micro_encode.h"
 #include "output/picture.h"
@@ -238,10 +239,15 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   if (o.micro) {
     if (const std::string why = MicroOptionConflict(o); !why.empty()) return Fail(PDF417_ERROR_INVALID_VALUE, why);
   }
-  const EncodeResult result =
-      o.micro ? EncodeMicroData(request, o.rows, symbol->codewords) : EncodeData(request, symbol->codewords);
+  if (!o.micro && o.rows > 0 && o.minimumRows != kMinRows) {
+    return Fail(PDF417_ERROR_INVALID_VALUE, "rows and min-rows together: rows is the exact count, min-rows the least");
+  }
+  const EncodeResult result = o.micro      ? EncodeMicroData(request, o.rows, symbol->codewords)
+                              : o.rows > 0 ? EncodeDataWithRows(request, o.rows, symbol->codewords)
+                                           : EncodeData(request, symbol->codewords);
   if (result.status == EncodeStatus::kNotEncodable) return NotEncodable(o, bytes[result.badOffset], result.badOffset);
   if (o.micro && result.status == EncodeStatus::kTooLong) return Fail(PDF417_ERROR_DATA_TOO_LONG, MicroTooLong(o, result));
+  if (o.rows > 0 && result.status == EncodeStatus::kTooLong) return Fail(PDF417_ERROR_DATA_TOO_LONG, RowsTooLong(o, result));
   if (result.status == EncodeStatus::kTooLong) {
     if (result.dataCodewords <= result.maxDataCodewords || result.maxDataCodewords <= 0) {
       return Fail(PDF417_ERROR_DATA_TOO_LONG,

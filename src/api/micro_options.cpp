@@ -44,4 +44,9 @@ std::string MicroTooLong(const Options& o, const EncodeResult& result) {
          " at most in " + where + (o.macro ? "" : "; the macro option spreads the data over a sequence");
 }
 
+std::string RowsTooLong(const Options& o, const EncodeResult& result) {
+  return std::to_string(result.dataCodewords) + " data codewords needed, " + std::to_string(result.maxDataCodewords) +
+         " at most in " + std::to_string(o.rows) + " rows at error-correction level " + std::to_string(result.ecLevel);
+}
+
 }  // namespace pdf417

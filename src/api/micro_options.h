@@ -16,6 +16,10 @@ std::string MicroOptionConflict(const Options& options);
 // Why the data does not fit, for a kTooLong result of EncodeMicroData.
 std::string MicroTooLong(const Options& options, const EncodeResult& result);
 
+// Why the data does not fit the rows asked of a PDF417 symbol (kTooLong of
+// EncodeDataWithRows).
+std::string RowsTooLong(const Options& options, const EncodeResult& result);
+
 // The quiet zone in modules: MicroPDF417's 1 unless one was asked for.
 inline int QuietZoneOf(const Options& options) {
   return options.micro && !options.quietZoneSet ? 1 : options.quietZone;
