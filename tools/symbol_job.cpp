@@ -86,7 +86,7 @@ std::string DescribeJson(const pdf417_details& d, const std::vector<std::string>
   if (number > 0) json += std::string("\"") + numberName + "\":" + std::to_string(number) + ",";
   json += "\"file\":" + JsonString(path);
   auto field = [&json](const char* name, const std::string& value) { json += std::string(",\"") + name + "\":" + value; };
-  field("symbol", d.micro ? "\"micropdf417\"" : "\"pdf417\"");
+  field("symbology", d.micro ? "\"micropdf417\"" : "\"pdf417\"");
   field("rows", std::to_string(d.rows));
   field("columns", std::to_string(d.columns));
   field("data_codewords", std::to_string(d.data_codewords));

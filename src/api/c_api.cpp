@@ -158,6 +158,8 @@ EncodeRequest RequestFor(const Options& o, const Geometry& geometry) {
   request.columns = o.columns;
   request.minimumRows = o.minimumRows;
   request.rowHeightModules = static_cast<double>(geometry.rowHeight) / geometry.moduleWidth;
+  request.micro = o.micro;
+  request.microRows = o.micro ? o.rows : 0;
   return request;
 }
 
@@ -506,6 +508,9 @@ int Stream(const Options& o, StreamInput& input, pdf417_rewind_fn rewind, void* 
   }
   Geometry geometry;
   if (const int code = ComputeGeometry(o, geometry)) return code;
+  if (const std::string why = o.micro ? MicroOptionConflict(o) : ""; !why.empty()) {
+    return Fail(PDF417_ERROR_INVALID_VALUE, why);
+  }
   const EncodeRequest request = RequestFor(o, geometry);
   auto readFailure = [&input](const std::string& where) { return Fail(input.code(), input.why() + where); };
   auto empty = [] { return Fail(PDF417_ERROR_EMPTY_DATA, "no data to encode; allow-empty makes a symbol without any"); };
@@ -654,6 +659,9 @@ int pdf417_sequence_new(const pdf417_options* options, const void* data, size_t 
     }
     Geometry geometry;
     if (const int code = ComputeGeometry(o, geometry)) return code;
+    if (const std::string why = o.micro ? MicroOptionConflict(o) : ""; !why.empty()) {
+      return Fail(PDF417_ERROR_INVALID_VALUE, why);
+    }
     auto made = std::make_unique<pdf417_sequence>();
     made->options = o;
     if (size > 0) made->data.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);

@@ -95,6 +95,16 @@ void ComputeMicroErrorCorrection(int k, std::span<std::uint16_t> symbol) {
   }
 }
 
+int MicroMostData(int columns, int rows) {
+  int most = 0;
+  for (const MicroSize& size : kMicroSizes) {
+    if ((columns == 0 || size.columns == columns) && (rows == 0 || size.rows == rows)) {
+      most = std::max(most, size.DataCodewords());
+    }
+  }
+  return most;
+}
+
 EncodeResult EncodeMicroData(const EncodeRequest& request, int rows, SymbolCodewords& symbol) {
   if (request.ecLevel != -1 || request.minimumRows != kMinRows || request.columns < 0 ||
       request.columns > kMicroMaxColumns || request.rowHeightModules <= 0 || rows < 0 ||
@@ -126,13 +136,7 @@ EncodeResult EncodeMicroData(const EncodeRequest& request, int rows, SymbolCodew
 
   result.dataCodewords = static_cast<int>(std::min<long>(count, 1L << 30));
   result.ecLevel = 0;
-  int most = 0;
-  for (const MicroSize& size : kMicroSizes) {
-    if ((request.columns == 0 || size.columns == request.columns) && (rows == 0 || size.rows == rows)) {
-      most = std::max(most, size.DataCodewords());
-    }
-  }
-  result.maxDataCodewords = most;
+  result.maxDataCodewords = MicroMostData(request.columns, rows);
   const MicroSize* size = ChooseMicroSize(result.dataCodewords, request.columns, rows, request.rowHeightModules);
   if (!size || !layOut) {
     result.status = EncodeStatus::kTooLong;

@@ -23,6 +23,10 @@ namespace pdf417 {
 // maxDataCodewords what the largest size allowed holds.
 EncodeResult EncodeMicroData(const EncodeRequest& request, int rows, SymbolCodewords& symbol);
 
+// The most data codewords (data, pad and macro block) of the sizes with
+// `columns` (0 any) and `rows` (0 any).
+int MicroMostData(int columns, int rows);
+
 // The size of an encoded MicroPDF417 symbol, from its columns and rows.
 inline const MicroSize* MicroSizeOf(const SymbolCodewords& symbol) {
   return FindMicroSize(symbol.columnCount, symbol.rowCount);

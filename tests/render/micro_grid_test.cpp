@@ -8,11 +8,13 @@
 #include <zint.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "encoder/macro_sequence.h"
 #include "encoder/micro_encode.h"
 #include "render/patterns.h"
 #include "support/decode.h"
@@ -445,6 +447,44 @@ TEST(MicroGrid, EverySizeReadsBackByTheStandardsTables) {
       EXPECT_EQ(*decoded, Bytes(all.begin(), all.begin() + static_cast<long>(fits)));
     }
   }
+}
+
+// A Macro PDF417 sequence of MicroPDF417 symbols: each symbol passes the
+// checker, carries its index in its control block, the last one the
+// terminator, and their data joined is the message.
+TEST(MicroGrid, MacroSequenceOfMicroSymbols) {
+  const Bytes message = Generate('M', 900, 7);
+  EncodeRequest settings;
+  settings.micro = true;
+  settings.columns = 3;
+  MacroOptions options;
+  options.fileId = "123456";
+  const MacroSequence sequence(settings, options, message);
+  ASSERT_EQ(sequence.status().status, EncodeStatus::kOk);
+  ASSERT_GT(sequence.Count(), 2);
+  Bytes joined;
+  for (int i = 0; i < sequence.Count(); ++i) {
+    SCOPED_TRACE("symbol " + std::to_string(i));
+    SymbolCodewords symbol;
+    ASSERT_EQ(sequence.Encode(i, symbol).status, EncodeStatus::kOk);
+    const MicroSize* size = MicroSizeOf(symbol);
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->columns, 3);
+    ModuleGrid grid;
+    ASSERT_TRUE(BuildMicroModuleGrid(symbol, grid));
+    const Checked checked = ReadRows(grid, *size);
+    ASSERT_EQ(checked.error, "");
+    EXPECT_TRUE(SyndromesVanish(checked.codewords, size->ecCodewords));
+    const std::vector<int> data(checked.codewords.begin(), checked.codewords.end() - size->ecCodewords);
+    const auto decoded = DecodeData(data);
+    ASSERT_TRUE(decoded);
+    joined.insert(joined.end(), decoded->begin(), decoded->end());
+    const auto block = std::find(data.begin(), data.end(), 928);
+    ASSERT_LE(block + 3, data.end());
+    EXPECT_EQ(block[1] * 900 + block[2], 100000 + i);
+    EXPECT_EQ(data.back() == 922, i + 1 == sequence.Count());
+  }
+  EXPECT_EQ(joined, message);
 }
 
 }  // namespace
