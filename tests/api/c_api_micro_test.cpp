@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/decode.h"
+#include "support/tool_process.h"
 
 namespace {
 
@@ -174,6 +175,41 @@ TEST(CApiMicro, RowsPickTheSizeAndTheLargestDataFits) {
       EXPECT_EQ(columns, std::stoi(c.columns));
     }
   }
+}
+
+TEST(CApiMicro, SequenceOfMicroSymbols) {
+  const std::string message(400, 'x');
+  const OptionsPtr options = MakeOptions({{"columns", "2"}});
+  pdf417_sequence* sequence = nullptr;
+  ASSERT_EQ(pdf417_sequence_new(options.get(), message.data(), message.size(), &sequence), PDF417_OK)
+      << pdf417_last_error();
+  int count = 0;
+  pdf417_sequence_count(sequence, &count);
+  EXPECT_GT(count, 1);
+  for (int i = 0; i < count; ++i) {
+    pdf417_symbol* raw = nullptr;
+    ASSERT_EQ(pdf417_sequence_symbol(sequence, i, &raw), PDF417_OK) << pdf417_last_error();
+    const SymbolPtr symbol(raw);
+    pdf417_details details{};
+    pdf417_symbol_details(symbol.get(), &details);
+    EXPECT_EQ(details.micro, 1);
+    EXPECT_EQ(details.columns, 2);
+    EXPECT_EQ(details.macro_index, i);
+    EXPECT_EQ(details.macro_count, count);
+  }
+  pdf417_sequence_free(sequence);
+}
+
+TEST(CApiMicro, TheToolDrawsItAndSaysWhyItIsNotVerified) {
+  pdf417::testing::TempDir dir;
+  const auto made = pdf417::testing::RunToolProcess(
+      dir, {"--micro", "ABC-123", "-o", dir.File("small.png"), "--info=json", "--verify"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_NE(made.out.find("\"symbology\":\"micropdf417\""), std::string::npos) << made.out;
+  EXPECT_NE(made.err.find("cannot be verified by the built-in reader"), std::string::npos) << made.err;
+  const auto refused = pdf417::testing::RunToolProcess(dir, {"--micro", "--compact", "ABC", "-o", dir.File("x.png")});
+  EXPECT_NE(refused.status, 0);
+  EXPECT_NE(refused.err.find("compact does not apply to MicroPDF417"), std::string::npos) << refused.err;
 }
 
 }  // namespace
