@@ -72,9 +72,10 @@ std::vector<std::uint16_t> PlanMicro(std::span<const std::uint8_t> data) {
   PlanCompaction(data, PlannerModes::kAll, &best);
   if (IsLatch(best.front())) return best;
   best.insert(best.begin(), kLatchText);
-  for (auto other : {PlanAfter(data, 0x80, 6, 6), PlanAfter(data, '0', kNumericGroupDigits, 16)}) {
-    if (other.size() < best.size()) best = std::move(other);
-  }
+  if (auto other = PlanAfter(data, 0x80, 6, 6); other.size() < best.size()) best = std::move(other);
+  // Without a digit first, a numeric start is no plan at all.
+  if (!IsDigit(data.front())) return best;
+  if (auto other = PlanAfter(data, '0', kNumericGroupDigits, 16); other.size() < best.size()) best = std::move(other);
   return best;
 }
 
