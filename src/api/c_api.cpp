@@ -508,7 +508,7 @@ int Stream(const Options& o, StreamInput& input, pdf417_rewind_fn rewind, void* 
   }
   Geometry geometry;
   if (const int code = ComputeGeometry(o, geometry)) return code;
-  if (const std::string why = o.micro ? MicroOptionConflict(o) : ""; !why.empty()) {
+  if (const std::string why = o.micro ? MicroOptionConflict(o) : SequenceRowsConflict(o); !why.empty()) {
     return Fail(PDF417_ERROR_INVALID_VALUE, why);
   }
   const EncodeRequest request = RequestFor(o, geometry);
@@ -659,7 +659,7 @@ int pdf417_sequence_new(const pdf417_options* options, const void* data, size_t 
     }
     Geometry geometry;
     if (const int code = ComputeGeometry(o, geometry)) return code;
-    if (const std::string why = o.micro ? MicroOptionConflict(o) : ""; !why.empty()) {
+    if (const std::string why = o.micro ? MicroOptionConflict(o) : SequenceRowsConflict(o); !why.empty()) {
       return Fail(PDF417_ERROR_INVALID_VALUE, why);
     }
     auto made = std::make_unique<pdf417_sequence>();

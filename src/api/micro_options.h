@@ -20,6 +20,14 @@ std::string MicroTooLong(const Options& options, const EncodeResult& result);
 // EncodeDataWithRows).
 std::string RowsTooLong(const Options& options, const EncodeResult& result);
 
+// Why a PDF417 sequence cannot have the rows asked for: "" without rows.
+// Its symbols are cut as full as their columns allow, whatever the rows.
+inline std::string SequenceRowsConflict(const Options& options) {
+  return options.rows > 0 ? "rows does not apply to a sequence of PDF417 symbols, each cut as full as its columns "
+                            "allow; min-rows sets the fewest"
+                          : "";
+}
+
 // The quiet zone in modules: MicroPDF417's 1 unless one was asked for.
 inline int QuietZoneOf(const Options& options) {
   return options.micro && !options.quietZoneSet ? 1 : options.quietZone;

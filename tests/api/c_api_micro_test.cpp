@@ -200,6 +200,18 @@ TEST(CApiMicro, SequenceOfMicroSymbols) {
   pdf417_sequence_free(sequence);
 }
 
+// A sequence of full-size symbols is cut without regard to rows: refused,
+// rather than symbols that do not fit them.
+TEST(CApiMicro, RowsOfAFullSizeSequenceAreRefused) {
+  OptionsPtr options(pdf417_options_new());
+  ASSERT_EQ(pdf417_options_set(options.get(), "rows", "10"), PDF417_OK);
+  const std::string message(3000, 'x');
+  pdf417_sequence* sequence = nullptr;
+  EXPECT_EQ(pdf417_sequence_new(options.get(), message.data(), message.size(), &sequence), PDF417_ERROR_INVALID_VALUE);
+  EXPECT_EQ(sequence, nullptr);
+  EXPECT_NE(std::string(pdf417_last_error()).find("rows"), std::string::npos);
+}
+
 TEST(CApiMicro, TheToolDrawsItAndSaysWhyItIsNotVerified) {
   pdf417::testing::TempDir dir;
   const auto made = pdf417::testing::RunToolProcess(
