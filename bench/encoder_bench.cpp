@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "encoder/encode_data.h"
+#include "encoder/micro_encode.h"
 #include "output/picture.h"
 #include "pdf417/pdf417.h"
 
@@ -129,6 +130,35 @@ void ZintEncode(benchmark::State& state, Kind kind, std::size_t length) {
   }
 }
 
+// MicroPDF417 at the most each kind of data fills of its largest size, and
+// the same symbol drawn.
+void EncodeMicro(benchmark::State& state, Kind kind, std::size_t length, bool draw) {
+  const auto data = Data(kind, length);
+  EncodeRequest request;
+  request.data = data;
+  pdf417::SymbolCodewords symbol;
+  if (pdf417::EncodeMicroData(request, 0, symbol).status != EncodeStatus::kOk) {
+    state.SkipWithError("does not fit");
+    return;
+  }
+  pdf417::SymbolPicture picture;
+  picture.codewords = &symbol;
+  picture.micro = true;
+  picture.moduleWidth = 2;
+  picture.rowHeight = 4;
+  picture.imageWidth = (17 * symbol.columnCount + 31) * 2 + 4;
+  picture.imageHeight = symbol.rowCount * 4 + 4;
+  std::vector<std::uint8_t> pixels;
+  std::size_t rowBytes = 0;
+  for (auto _ : state) {
+    if (draw) {
+      benchmark::DoNotOptimize(pdf417::RenderPixels(picture, pixels, rowBytes));
+    } else {
+      benchmark::DoNotOptimize(pdf417::EncodeMicroData(request, 0, symbol));
+    }
+  }
+}
+
 // zxing-cpp's choice of modes alone, message to codewords.
 void ZxingHighLevel(benchmark::State& state, Kind kind, std::size_t length) {
   const auto data = Data(kind, length);
@@ -160,6 +190,15 @@ void RegisterAll() {
     benchmark::RegisterBenchmark(("Encode/ours/" + suffix).c_str(), OursEncode, k.kind, 1000)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("Encode/zint/" + suffix).c_str(), ZintEncode, k.kind, 1000)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("HighLevel/zxing/" + suffix).c_str(), ZxingHighLevel, k.kind, 1000)
+        ->Unit(benchmark::kMicrosecond);
+  }
+  struct Filled { const char* name; Kind kind; std::size_t length; };
+  const Filled micro[] = {{"digits", kDigits, 360}, {"text", kText, 180}, {"mixed", kMixed, 150}, {"binary", kBinary, 140}};
+  for (const Filled& m : micro) {
+    const std::string suffix = std::string(m.name) + "/" + std::to_string(m.length);
+    benchmark::RegisterBenchmark(("EncodeMicro/" + suffix).c_str(), EncodeMicro, m.kind, m.length, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("RenderMicroPixels/" + suffix).c_str(), EncodeMicro, m.kind, m.length, true)
         ->Unit(benchmark::kMicrosecond);
   }
 }

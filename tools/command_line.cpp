@@ -46,6 +46,8 @@ constexpr OptionEntry kOptions[] = {
     {'e', "ec-level", Kind::kSymbolValue, "0..8|auto", "error correction, 2^(L+1) codewords (auto)"},
     {0, "columns", Kind::kSymbolValue, "1..30|auto", "data columns, widened if need be (auto)"},
     {0, "min-rows", Kind::kSymbolValue, "3..90", "fewest rows (3)"},
+    {0, "rows", Kind::kSymbolValue, "N|auto", "exact rows, or an error (auto)"},
+    {0, "micro", Kind::kSymbolFlag, "", "MicroPDF417: 1 to 4 columns, quiet zone 1"},
     {'c', "compact", Kind::kSymbolFlag, "", "compact form: no right row indicator, short stop"},
     {0, "compaction", Kind::kSymbolValue, "MODE", "auto, text, numeric or byte (auto)"},
     {0, "orientation", Kind::kSymbolValue, "DEG", "0, 90, 180 or 270, counter-clockwise (0)"},

@@ -44,11 +44,12 @@ std::string DescribeText(const pdf417_details& d) {
   auto line = [&text](const std::string& name, const std::string& value) {
     text += name + std::string(name.size() < 28 ? 28 - name.size() : 1, ' ') + value + "\n";
   };
+  if (d.micro) line("symbol", "MicroPDF417, " + std::to_string(d.columns) + " x " + std::to_string(d.rows));
   line("rows", std::to_string(d.rows));
   line("columns", std::to_string(d.columns));
   line("data codewords", std::to_string(d.data_codewords));
   line("padding codewords", std::to_string(d.pad_codewords));
-  line("error-correction level", std::to_string(d.ec_level));
+  if (!d.micro) line("error-correction level", std::to_string(d.ec_level));
   line("error-correction codewords", std::to_string(d.ec_codewords));
   line("module width", std::to_string(d.module_width) + " px, " + Fixed(Millimetres(d.module_width, d.dpi), 3) +
                            " mm");
@@ -114,6 +115,7 @@ std::string DescribeJson(const pdf417_details& d, const std::vector<std::string>
   if (number > 0) json += std::string("\"") + numberName + "\":" + std::to_string(number) + ",";
   json += "\"file\":" + JsonString(path);
   auto field = [&json](const char* name, const std::string& value) { json += std::string(",\"") + name + "\":" + value; };
+  field("symbology", d.micro ? "\"micropdf417\"" : "\"pdf417\"");
   field("rows", std::to_string(d.rows));
   field("columns", std::to_string(d.columns));
   field("data_codewords", std::to_string(d.data_codewords));
@@ -217,7 +219,7 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
   }
   // The library lowers an automatic level as far as the data need to fit;
   // below the standard's recommendation, that is worth telling.
-  if (settings.ecLevelAuto && details.ec_level < details.recommended_ec_level) {
+  if (settings.ecLevelAuto && !details.micro && details.ec_level < details.recommended_ec_level) {
     result.warnings.push_back("error-correction level lowered to " + std::to_string(details.ec_level) +
                               ", below the recommended one, to fit the message");
   }
@@ -254,7 +256,10 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
     return fail(StatusOf(failed), reason);
   }
 
-  if (settings.verify) {
+  if (settings.verify && details.micro) {
+    result.warnings.push_back("--verify: a MicroPDF417 symbol cannot be verified by the built-in reader, which reads "
+                              "PDF417 only; not verified");
+  } else if (settings.verify) {
     const Verification check = VerifySymbol(symbol, message, details.macro_index, details.macro_count);
     if (check.status != VerifyStatus::kMatch) return fail(kExitVerifyFailed, "verification failed: " + check.detail);
   }

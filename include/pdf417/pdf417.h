@@ -115,6 +115,8 @@ typedef struct pdf417_details {
   int recommended_ec_level; /* the standard's recommended least level for the data */
   int row_modules;          /* modules a row: 17 x columns + 69, or + 35 compact */
   int compact;              /* 1 for the compact form */
+  int micro;                /* 1 for MicroPDF417 (no length descriptor in data_codewords, ec_level -1:
+                               its size fixes ec_codewords), else 0 */
 } pdf417_details;
 
 /* The struct grows at its end only, and its fields never change. A caller

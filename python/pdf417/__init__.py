@@ -128,6 +128,10 @@ class Options(TypedDict, total=False):
     macro_segment_count: bool
     """The count of symbols in every symbol (on by default); a stream that
     cannot seek needs it off."""
+    micro: bool
+    """MicroPDF417: 1 to 4 columns and its own sizes, a quiet zone of 1 module."""
+    rows: int | Literal["auto"]
+    """The exact row count (for MicroPDF417 one of its sizes), or "auto"."""
 
 
 def _option_name(keyword: str) -> str:
@@ -337,6 +341,8 @@ class Details:
     """Modules a row: 17 x columns + 69, or + 35 compact."""
     compact: int
     """1 for the compact form."""
+    micro: int
+    """1 for MicroPDF417 (``ec_level`` then -1: the size fixes ``ec_codewords``), else 0."""
 
 
 class Symbol:

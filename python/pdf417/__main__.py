@@ -133,12 +133,16 @@ def _warnings(d: Details, physical_size_asked: bool) -> list[str]:
 
 def describe_text(d: Details) -> str:
     """--info: the tool's lines, names and units."""
-    lines = [
+    lines = [("symbol", f"MicroPDF417, {d.columns} x {d.rows}")] if d.micro else []
+    lines += [
         ("rows", f"{d.rows}"),
         ("columns", f"{d.columns}"),
         ("data codewords", f"{d.data_codewords}"),
         ("padding codewords", f"{d.pad_codewords}"),
-        ("error-correction level", f"{d.ec_level}"),
+    ]
+    if not d.micro:
+        lines.append(("error-correction level", f"{d.ec_level}"))
+    lines += [
         ("error-correction codewords", f"{d.ec_codewords}"),
         ("module width", f"{d.module_width} px, {_millimetres(d.module_width, d.dpi):.3f} mm"),
         ("row height", f"{d.row_height} px, {_millimetres(d.row_height, d.dpi):.3f} mm"),
@@ -153,7 +157,7 @@ def describe_text(d: Details) -> str:
 def describe_json(d: Details, warnings: list[str], path: str) -> str:
     """--info=json: the tool's keys, units and precision."""
     fields: dict[str, object] = {
-        "file": path, "rows": d.rows, "columns": d.columns, "data_codewords": d.data_codewords,
+        "file": path, "symbology": "micropdf417" if d.micro else "pdf417", "rows": d.rows, "columns": d.columns, "data_codewords": d.data_codewords,
         "pad_codewords": d.pad_codewords, "ec_level": d.ec_level, "ec_codewords": d.ec_codewords,
         "module_width_px": d.module_width, "row_height_px": d.row_height,
         "module_width_mm": _Fixed(_millimetres(d.module_width, d.dpi), 4),

@@ -124,6 +124,7 @@ class DetailsRecord(ctypes.Structure):
         ("recommended_ec_level", ctypes.c_int),
         ("row_modules", ctypes.c_int),
         ("compact", ctypes.c_int),
+        ("micro", ctypes.c_int),
     ]
 
 

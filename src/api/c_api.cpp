@@ -18,14 +18,18 @@
 #include <string_view>
 #include <vector>
 
+#include "api/micro_options.h"
 #include "api/options.h"
 #include "encoder/encode_data.h"
 #include "encoder/macro_control.h"
+#include "encoder/exact_rows.h"
 #include "encoder/macro_sequence.h"
+#include "encoder/micro_encode.h"
 #include "encoder/symbol_dimensions.h"
 #include "output/layout.h"
 #include "output/picture.h"
 #include "platform/platform.h"
+#include "render/micro_grid.h"
 #include "render/module_grid.h"
 
 struct pdf417_options {
@@ -116,7 +120,7 @@ PictureGeometry GeometryOf(const Options& o) {
   g.ratio = o.ratio;
   g.imageWidth = o.imageWidth;
   g.imageHeight = o.imageHeight;
-  g.quietZone = o.quietZone;
+  g.quietZone = QuietZoneOf(o);
   g.orientation = o.orientation;
   g.frameStyle = o.frameStyle;
   g.colors.barColor = o.barColor;
@@ -207,6 +211,8 @@ EncodeRequest RequestFor(const Options& o, const ModulePixels& geometry) {
   request.columns = o.columns;
   request.minimumRows = o.minimumRows;
   request.rowHeightModules = static_cast<double>(geometry.rowHeight) / geometry.moduleWidth;
+  request.micro = o.micro;
+  request.microRows = o.micro ? o.rows : 0;
   return request;
 }
 
@@ -296,8 +302,19 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   EncodeRequest request = RequestFor(o, geometry);
   request.data = bytes;
   request.macro = macro;
-  const EncodeResult result = EncodeData(request, symbol->codewords);
+  // MicroPDF417: its own sizes, and the options it does not take refused.
+  if (o.micro) {
+    if (const std::string why = MicroOptionConflict(o); !why.empty()) return Fail(PDF417_ERROR_INVALID_VALUE, why);
+  }
+  if (!o.micro && o.rows > 0 && o.minimumRows != kMinRows) {
+    return Fail(PDF417_ERROR_INVALID_VALUE, "rows and min-rows together: rows is the exact count, min-rows the least");
+  }
+  const EncodeResult result = o.micro      ? EncodeMicroData(request, o.rows, symbol->codewords)
+                              : o.rows > 0 ? EncodeDataWithRows(request, o.rows, symbol->codewords)
+                                           : EncodeData(request, symbol->codewords);
   if (result.status == EncodeStatus::kNotEncodable) return NotEncodable(o, bytes[result.badOffset], result.badOffset);
+  if (o.micro && result.status == EncodeStatus::kTooLong) return Fail(PDF417_ERROR_DATA_TOO_LONG, MicroTooLong(o, result));
+  if (o.rows > 0 && result.status == EncodeStatus::kTooLong) return Fail(PDF417_ERROR_DATA_TOO_LONG, RowsTooLong(o, result));
   if (result.status == EncodeStatus::kTooLong) {
     if (result.dataCodewords <= result.maxDataCodewords || result.maxDataCodewords <= 0) {
       return Fail(PDF417_ERROR_DATA_TOO_LONG,
@@ -324,7 +341,11 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
 int Finish(const Options& o, const ModulePixels&, const EncodeResult& result, const MacroControl* macro,
            pdf417_symbol& made) {
   const SymbolCodewords& codewords = made.codewords;
-  BuildModuleGrid(codewords, result.ecLevel, o.compact, made.grid);
+  if (o.micro) {
+    BuildMicroModuleGrid(codewords, made.grid);
+  } else {
+    BuildModuleGrid(codewords, result.ecLevel, o.compact, made.grid);
+  }
   made.geometry = GeometryOf(o);
   if (const LayoutStatus status = LayOutPicture(made.grid, made.geometry, made.picture); status != LayoutStatus::kOk) {
     return LayoutFailure(status, made.geometry, made.picture);
@@ -337,12 +358,19 @@ int Finish(const Options& o, const ModulePixels&, const EncodeResult& result, co
   d.ec_codewords = 2 << result.ecLevel;
   d.pad_codewords = codewords.codewordCount - d.ec_codewords - d.data_codewords;
   d.ec_level = result.ecLevel;
+  if (const MicroSize* size = o.micro ? MicroSizeOf(codewords) : nullptr) {
+    d.ec_codewords = size->ecCodewords;
+    d.pad_codewords = size->DataCodewords() - d.data_codewords;
+    d.ec_level = -1;
+    d.micro = 1;
+  }
   d.columns_asked = o.columns;
   d.macro_index = macro ? macro->segmentIndex : -1;
   d.macro_count = macro ? macro->segmentCount : 0;
   d.recommended_ec_level = RecommendedEcLevel(result.dataCodewords - 1);
   d.row_modules = made.grid.rowModules - (o.compact ? 1 : 0);
   d.compact = o.compact ? 1 : 0;
+  if (o.micro) d.recommended_ec_level = -1;  // each size has its own error correction
   PictureDetails(made.geometry, made.picture, d);
   return PDF417_OK;
 }
@@ -573,6 +601,9 @@ int Stream(const Options& o, StreamInput& input, pdf417_rewind_fn rewind, void* 
   }
   ModulePixels geometry;
   if (const int code = ComputeGeometry(o, geometry)) return code;
+  if (const std::string why = o.micro ? MicroOptionConflict(o) : SequenceRowsConflict(o); !why.empty()) {
+    return Fail(PDF417_ERROR_INVALID_VALUE, why);
+  }
   const EncodeRequest request = RequestFor(o, geometry);
   auto readFailure = [&input](const std::string& where) { return Fail(input.code(), input.why() + where); };
   auto empty = [] { return Fail(PDF417_ERROR_EMPTY_DATA, "no data to encode; allow-empty makes a symbol without any"); };
@@ -721,6 +752,9 @@ int pdf417_sequence_new(const pdf417_options* options, const void* data, size_t 
     }
     ModulePixels geometry;
     if (const int code = ComputeGeometry(o, geometry)) return code;
+    if (const std::string why = o.micro ? MicroOptionConflict(o) : SequenceRowsConflict(o); !why.empty()) {
+      return Fail(PDF417_ERROR_INVALID_VALUE, why);
+    }
     auto made = std::make_unique<pdf417_sequence>();
     made->options = o;
     if (size > 0) made->data.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);

@@ -189,7 +189,7 @@ const OptionEntry kOptions[] = {
     {"quiet-zone", "0 to 100 modules",
      [](Options& o, std::string_view v) {
        const auto n = IntegerIn<0, 100>(v);
-       return n ? (o.quietZone = *n, true) : false;
+       return n ? (o.quietZone = *n, o.quietZoneSet = true, true) : false;
      }},
     {"x-dimension", "above 0 and at most 10 centimetres",
      [](Options& o, std::string_view v) {
@@ -276,6 +276,18 @@ const OptionEntry kOptions[] = {
        const auto n = ParseInteger(v);
        if (!n || *n < 1 || *n > kLargestImageSide * kLargestImageSide) return false;
        return o.maxPixels = *n, true;
+     }},
+    // MicroPDF417, and the row count for both kinds.
+    {"micro", "true or false",
+     [](Options& o, std::string_view v) {
+       const auto b = ParseBoolean(v);
+       return b ? (o.micro = *b, true) : false;
+     }},
+    {"rows", "3 to 90 (MicroPDF417: 4 to 44, a row count of its columns) or auto",
+     [](Options& o, std::string_view v) {
+       if (SameWord(v, "auto")) return o.rows = 0, true;
+       const auto n = IntegerIn<3, 90>(v);
+       return n ? (o.rows = *n, true) : false;
      }},
 };
 

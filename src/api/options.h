@@ -36,6 +36,10 @@ struct Options {
   std::string macroFileName;        // the optional file name field; text characters
   bool macroSegmentCount = true;    // the optional segment count field in every symbol
   std::int64_t maxPixels = std::int64_t{1} << 28;  // the most pixels a picture may have
+  // MicroPDF417 instead of PDF417, and the exact row count of either.
+  bool micro = false;
+  int rows = 0;                 // 0 to choose
+  bool quietZoneSet = false;    // MicroPDF417's quiet zone is 1 module unless one is asked for
 
   friend bool operator==(const Options&, const Options&) = default;
 };

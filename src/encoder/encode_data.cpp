@@ -8,6 +8,7 @@
 #include "encoder/compaction_planner.h"
 #include "encoder/error_correction.h"
 #include "encoder/macro_control.h"
+#include "encoder/micro_encode.h"
 #include "encoder/numeric_compaction.h"
 #include "encoder/symbol_dimensions.h"
 #include "encoder/text_compaction.h"
@@ -74,6 +75,7 @@ EncodeResult CompactData(std::span<const std::uint8_t> data, Compaction compacti
 }
 
 EncodeResult EncodeData(const EncodeRequest& request, SymbolCodewords& symbol) {
+  if (request.micro) return EncodeMicroData(request, request.microRows, symbol);
   if (!IsValidRequest(request)) return {EncodeStatus::kInvalidRequest};
   if (request.macro && !IsValidMacroControl(*request.macro)) return {EncodeStatus::kInvalidMacro};
 

@@ -34,6 +34,10 @@ struct EncodeRequest {
   int minimumRows = 3;          // 3 ... 90
   double rowHeightModules = 3;  // row height in modules, for choosing the columns
   const MacroControl* macro = nullptr;
+  // MicroPDF417 (EncodeMicroData, which EncodeData then hands the request
+  // to), with 0 or the exact row count of one of its sizes.
+  bool micro = false;
+  int microRows = 0;
 };
 
 // kInvalidRequest: a field of the request out of its range; kInvalidMacro: a

@@ -6,6 +6,7 @@
 #include "encoder/byte_compaction.h"
 #include "encoder/compaction_planner.h"
 #include "encoder/macro_control.h"
+#include "encoder/micro_encode.h"
 #include "encoder/numeric_compaction.h"
 #include "encoder/symbol_dimensions.h"
 #include "encoder/text_compaction.h"
@@ -54,6 +55,7 @@ CutRules MakeRules(const EncodeRequest& request, const MacroOptions& options) {
     SymbolShape layout;
     if (ChooseLayout(rules.settings, d, false, layout).status == EncodeStatus::kOk) rules.mostData = d;
   }
+  if (request.micro) rules.mostData = MicroMostData(request.columns, request.microRows);
   return rules;
 }
 
@@ -95,6 +97,11 @@ Cut CutSegment(const CutRules& rules, std::span<const std::uint8_t> window, bool
         costs.push_back(1 + (compaction == Compaction::kByte ? ByteCodewordCount(i) : NumericCodewordCount(i)));
         if (static_cast<long>(costs.back()) > limit) break;
       }
+  }
+  // MicroPDF417 latches text too at its first codeword: one more at most
+  // than from text Alpha.
+  if (rules.settings.micro && (compaction == Compaction::kAuto || compaction == Compaction::kText)) {
+    for (std::size_t i = 1; i < costs.size(); ++i) ++costs[i];
   }
   auto fits = [&](std::size_t length, int extra) {
     return length < costs.size() && static_cast<long>(costs[length]) + rules.blockLength + extra <= rules.mostData;

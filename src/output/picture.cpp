@@ -12,6 +12,7 @@
 #include "output/png_file.h"
 #include "output/svg_recorder.h"
 #include "platform/platform.h"
+#include "render/micro_grid.h"
 #include "render/raster.h"
 #include "render/rectangle_path.h"
 
@@ -72,7 +73,11 @@ struct Laid {
 
 bool LayOut(const SymbolPicture& s, Laid& laid) {
   if (s.codewords == nullptr || s.imageWidth <= 0 || s.imageHeight <= 0) return false;
-  BuildModuleGrid(*s.codewords, s.ecLevel, s.compact, laid.grid);
+  if (s.micro) {
+    if (!BuildMicroModuleGrid(*s.codewords, laid.grid)) return false;
+  } else {
+    BuildModuleGrid(*s.codewords, s.ecLevel, s.compact, laid.grid);
+  }
   PictureGeometry g;
   g.clip = true;
   g.imageWidth = s.imageWidth;

@@ -35,6 +35,7 @@ struct SymbolPicture {
   const SymbolCodewords* codewords = nullptr;
   int ecLevel = 0;  // what the row indicators carry, 0 ... 8 (the exports' t + 1)
   bool compact = false;
+  bool micro = false;  // MicroPDF417: the grid of BuildMicroModuleGrid
   std::int32_t imageWidth = 0, imageHeight = 0;
   std::int32_t moduleWidth = 1, rowHeight = 1;  // pixels
   int orientation = 0;                          // 0 upright, 1 90 ccw, 2 180, 3 90 cw

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "encoder/micro_encode.h"
 #include "encoder/text_compaction.h"
 
 namespace pdf417 {
@@ -59,8 +60,11 @@ void Switch(Costs& costs) {
   }
 }
 
-std::size_t Search(const std::vector<std::uint8_t>& data, bool textOnly) {
+// `byteStart`: the symbol starts in byte compaction (MicroPDF417), so that
+// each mode costs its latch at the first codeword.
+std::size_t Search(const std::vector<std::uint8_t>& data, bool textOnly, bool byteStart = false) {
   Costs costs{{{'T', 0, 0, 0}, 0}};
+  if (byteStart) costs = {{{'T', 0, 0, 0}, 1}, {{'N', 0, 0, 0}, 1}, {{'B', 0, 0, 0}, 1}};
   for (const std::uint8_t b : data) {
     Switch(costs);
     Costs next;
@@ -142,6 +146,31 @@ TEST(PlanPrefixCosts, EachPrefixAsAPlainSearchUpToTheLimit) {
   PlanPrefixCosts(data, PlannerModes::kAll, 10, costs);
   EXPECT_GT(costs.back(), 10u);
   EXPECT_LE(costs[costs.size() - 2], 10u);
+}
+
+// MicroPDF417's rule, a latch at the first codeword whatever the mode, on
+// top of the planner.
+TEST(PlanCompaction, MicroAsFewCodewordsAsAPlainSearch) {
+  const std::string classes[] = {"aq", "BZ", "07", " ", ".,", "@!", "\t\n\r", std::string("\x80\x01", 2)};
+  std::mt19937 random(24728);
+  for (int trial = 0; trial < 20000; ++trial) {
+    std::vector<std::uint8_t> data;
+    const std::size_t length = 1 + random() % 18;
+    const auto allowed = static_cast<unsigned>(1 + random() % 255);
+    while (data.size() < length) {
+      const std::size_t c = random() % 8;
+      if (!(allowed >> c & 1)) continue;
+      for (std::size_t run = 1 + random() % 5; run > 0 && data.size() < length; --run)
+        data.push_back(static_cast<std::uint8_t>(classes[c][random() % classes[c].size()]));
+    }
+    EncodeRequest request;
+    request.data = data;
+    SymbolCodewords symbol;
+    const EncodeResult result = EncodeMicroData(request, 0, symbol);
+    ASSERT_EQ(result.status, EncodeStatus::kOk);
+    EXPECT_EQ(static_cast<std::size_t>(result.dataCodewords), Search(data, false, true))
+        << std::string(data.begin(), data.end());
+  }
 }
 
 }  // namespace
