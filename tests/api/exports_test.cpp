@@ -46,6 +46,8 @@ const char* const kCApi[] = {
     "pdf417_write_file",    "pdf417_write_memory",   "pdf417_write_pixels", "pdf417_free",
     "pdf417_error_text",    "pdf417_last_error",     "pdf417_sequence_new", "pdf417_sequence_free",
     "pdf417_sequence_count", "pdf417_sequence_symbol", "pdf417_sequence_stream",
+    "pdf417_option_name",   "pdf417_option_info_get", "pdf417_options_get", "pdf417_format_from_path",
+    "pdf417_version",
 };
 
 TEST(Exports, TheTenAndTheCApiOnly) {
