@@ -55,7 +55,7 @@ __all__ = [
     "library_path",
 ]
 
-__version__ = "1.1.0"
+__version__: str = _native.lib.pdf417_version().decode("ascii")
 
 #: The file of libpdf417 that the package loaded.
 library_path: str = _native.library_path

@@ -173,6 +173,7 @@ _declare("pdf417_write_pixels", ctypes.c_int, SymbolPointer, ctypes.POINTER(_Byt
 _declare("pdf417_free", None, ctypes.c_void_p)
 _declare("pdf417_error_text", ctypes.c_char_p, ctypes.c_int)
 _declare("pdf417_last_error", ctypes.c_char_p)
+_declare("pdf417_version", ctypes.c_char_p)
 
 
 #: PDF417_MAX_DATA: no symbol holds more bytes than this (digits, at level 0).

@@ -265,7 +265,7 @@ constexpr OptionEntry kOptions[] = {
        return c ? (o.backgroundColor = *c, true) : false;
      },
      [](const Options& o) { return Color(o.backgroundColor); }},
-    {"size", "text", "WxH|auto", "auto", "in pixels; auto: the symbol and its quiet zone", true,
+    {"size", "text", "WxH|auto", "auto", "pixels; auto: the symbol and quiet zone", true,
      "WxH (1 to 100000 pixels each) or auto",
      [](Options& o, std::string_view v) {
        if (SameWord(v, "auto")) return o.imageWidth = o.imageHeight = 0, true;
