@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -221,6 +223,50 @@ TEST(Catalogue, HelpAndManualPageListEveryOptionAndTheToolsOwn) {
     EXPECT_TRUE(inManual.contains(info.name)) << info.name << " is missing from the manual page";
   }
   EXPECT_EQ(inManual, inHelp) << "the manual page and --help list other options";
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> pieces;
+  std::size_t at = 0;
+  for (std::size_t next; (next = text.find(separator, at)) != std::string::npos; at = next + separator.size()) {
+    pieces.push_back(text.substr(at, next - at));
+  }
+  pieces.push_back(text.substr(at));
+  return pieces;
+}
+
+std::string Unquoted(std::string text) {
+  std::erase(text, '`');
+  return text;
+}
+
+// The README's table of options: a row for each option, by its name, with the
+// catalogue's default ("none" for an empty one).
+TEST(Catalogue, ReadmeTableHasEveryOptionWithItsDefault) {
+  const std::string readme = ReadText(PDF417_SOURCE_DIR "/README.md");
+  const std::size_t start = readme.find("| Name | Values | Default | What it does |");
+  ASSERT_NE(start, std::string::npos);
+  std::map<std::string, std::string> defaults;
+  std::istringstream lines(readme.substr(start));
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  while (std::getline(lines, line) && line.starts_with("| `")) {
+    const std::vector<std::string> cells = Split(line, " | ");
+    ASSERT_GE(cells.size(), 3u) << line;
+    const auto names = Split(Unquoted(cells[0].substr(2)), ", ");
+    const auto values = Split(Unquoted(cells[2]), ", ");
+    for (std::size_t i = 0; i < names.size(); ++i) defaults[names[i]] = values[std::min(i, values.size() - 1)];
+  }
+  std::set<std::string> listed;
+  for (const auto& [name, value] : defaults) listed.insert(name);
+  std::set<std::string> catalogue;
+  for (const pdf417_option_info& info : Catalogue()) {
+    catalogue.insert(info.name);
+    const std::string expected = *info.default_value == '\0' ? "none" : info.default_value;
+    EXPECT_EQ(defaults[info.name], expected) << info.name;
+  }
+  EXPECT_EQ(listed, catalogue);
 }
 
 }  // namespace
