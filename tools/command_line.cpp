@@ -230,8 +230,14 @@ std::string HelpText() {
   for (const OptionEntry& entry : Options()) {
     std::string left = "  ";
     left += entry.shortName != 0 ? std::string("-") + entry.shortName + ", " : std::string("    ");
-    left += "--" + std::string(entry.name);
-    if (!entry.value.empty()) left += " " + std::string(entry.value);
+    // Appended piece by piece: "--" + std::string(...) makes GCC 12 warn of
+    // an overlapping copy that cannot happen (-Wrestrict).
+    left += "--";
+    left += entry.name;
+    if (!entry.value.empty()) {
+      left += ' ';
+      left += entry.value;
+    }
     constexpr std::size_t kColumn = 30;
     if (left.size() + 1 > kColumn) {
       text += left + "\n" + std::string(kColumn, ' ');

@@ -107,7 +107,10 @@ std::string DescribeJson(const pdf417_details& d, const std::vector<std::string>
     field("x_dimension_deviation", Fixed(XDeviation(d), 4));
   }
   std::string list = "[";
-  for (const std::string& warning : warnings) list += (list.size() > 1 ? "," : "") + JsonString(warning);
+  for (const std::string& warning : warnings) {
+    if (list.size() > 1) list += ',';
+    list += JsonString(warning);
+  }
   field("warnings", list + "]");
   return json + "}\n";
 }
