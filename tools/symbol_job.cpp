@@ -228,11 +228,8 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
     pdf417_free(data);
   } else if (const int failed = pdf417_write_file(symbol, settings.format.c_str(), path.c_str());
              failed != PDF417_OK) {
-    std::string reason = Reason(failed);
-    if (failed == PDF417_ERROR_CANNOT_WRITE) {
-      if (std::string precise = FolderProblem(path, path); !precise.empty()) reason = std::move(precise);
-    }
-    return fail(StatusOf(failed), reason);
+    // The library says why, in the system's words.
+    return fail(StatusOf(failed), Reason(failed));
   }
 
   if (settings.verify) {
