@@ -223,6 +223,11 @@ TEST(Catalogue, HelpAndManualPageListEveryOptionAndTheToolsOwn) {
     EXPECT_TRUE(inManual.contains(info.name)) << info.name << " is missing from the manual page";
   }
   EXPECT_EQ(inManual, inHelp) << "the manual page and --help list other options";
+  const std::string readme = ReadText(PDF417_SOURCE_DIR "/README.md");
+  const std::size_t table = readme.find("| Option | Meaning |");
+  ASSERT_NE(table, std::string::npos);
+  const std::string rows = readme.substr(table, readme.find("\n\n", table) - table);
+  EXPECT_EQ(LongOptions(rows, std::regex("^\\| `-")), inHelp) << "the README's table of the tool's options";
 }
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
