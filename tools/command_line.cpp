@@ -25,6 +25,7 @@ struct OptionEntry {
   Kind kind;
   std::string_view value;  // the value's placeholder in --help
   std::string_view help;
+  std::string_view defaultValue = {};  // shown after the help; the library's options only
 };
 
 // The tool's own options. The symbol's come from the library's catalogue,
@@ -39,6 +40,9 @@ constexpr OptionEntry kToolOptions[] = {
     {0, "verify", Kind::kToolFlag, "", "decode each picture, compare it with the message"},
     {0, "info", Kind::kToolFlag, "", "print the layout (--info=json for scripts)"},
     {'q', "quiet", Kind::kToolFlag, "", "no warnings, no progress, no summary"},
+};
+// Listed last, after the library's.
+constexpr OptionEntry kClosingOptions[] = {
     {'h', "help", Kind::kToolFlag, "", "this text"},
     {'V', "version", Kind::kToolFlag, "", "the version"},
 };
@@ -55,20 +59,21 @@ OptionEntry LibraryEntry(const pdf417_option_info& info) {
     if (longName == name) letter = shortName;
   }
   const bool flag = std::string_view(info.type) == "boolean" && std::string_view(info.default_value) == "false";
-  return {letter, name, flag ? Kind::kSymbolFlag : Kind::kSymbolValue, flag ? "" : info.values, info.help};
+  if (flag) return {letter, name, Kind::kSymbolFlag, "", info.help};
+  return {letter, name, Kind::kSymbolValue, info.values, info.help, info.default_value};
 }
 
 // Every option, the tool's first and then the library's, read from the
 // catalogue of the library actually loaded.
 const std::vector<OptionEntry>& Options() {
   static const std::vector<OptionEntry> options = [] {
-    std::vector<OptionEntry> all(std::begin(kToolOptions), std::end(kToolOptions) - 2);
+    std::vector<OptionEntry> all(std::begin(kToolOptions), std::end(kToolOptions));
     pdf417_option_info info{};
     for (int i = 0; pdf417_option_name(i) != nullptr; ++i) {
       info.size = sizeof info;
       if (pdf417_option_info_get(i, &info) == PDF417_OK) all.push_back(LibraryEntry(info));
     }
-    all.insert(all.end(), std::end(kToolOptions) - 2, std::end(kToolOptions));
+    all.insert(all.end(), std::begin(kClosingOptions), std::end(kClosingOptions));
     return all;
   }();
   return options;
@@ -244,19 +249,13 @@ std::string HelpText() {
     } else {
       text += left + std::string(kColumn - left.size(), ' ');
     }
-    text += std::string(entry.help);
-    if (entry.kind == Kind::kSymbolValue) {
-      // The default as the library gives it, where there is one to show.
-      pdf417_option_info info{};
-      info.size = sizeof info;
-      for (int i = 0; pdf417_option_name(i) != nullptr; ++i) {
-        if (entry.name == pdf417_option_name(i) && pdf417_option_info_get(i, &info) == PDF417_OK &&
-            *info.default_value != '\0') {
-          text += std::string(" (") + info.default_value + ")";
-        }
-      }
+    text += entry.help;
+    if (!entry.defaultValue.empty()) {
+      text += " (";
+      text += entry.defaultValue;
+      text += ')';
     }
-    text += "\n";
+    text += '\n';
   }
   text +=
       "\n"
