@@ -39,11 +39,15 @@ def _version() -> str:
     found = re.search(r"project\(\s*pdf417\s+VERSION\s+([0-9.]+)", text)
     if found:
         return found.group(1)
-    # A copy of this folder alone: the version that the package says.
-    found = re.search(r'^__version__ = "([^"]+)"', (HERE / "pdf417" / "__init__.py").read_text(encoding="utf-8"),
-                      re.MULTILINE)
-    assert found, "pdf417/__init__.py has no __version__"
-    return found.group(1)
+    # A copy of this folder alone: the version of the library it is to carry.
+    given = os.environ.get("PDF417_WHEEL_LIBRARY")
+    if not given or not os.path.isfile(given):
+        raise SystemExit("no CMakeLists.txt beside this folder to build libpdf417 from: build from the source "
+                         "tree, or set PDF417_WHEEL_LIBRARY to a built libpdf417.so.1")
+    import ctypes
+    version = ctypes.CDLL(given).pdf417_version
+    version.restype = ctypes.c_char_p
+    return version().decode("ascii")
 
 
 class BuildWithLibrary(build_py):

@@ -26,11 +26,17 @@ void PrintTo(const Target& target, std::ostream* out) { *out << target.name; }
 
 class FuzzReplay : public ::testing::TestWithParam<Target> {
  protected:
-  // Returns how many inputs ran.
+  // Returns how many inputs ran; a folder that cannot be read fails the test,
+  // which would otherwise pass with nothing replayed.
   static std::size_t ReplayFolder(const fs::path& folder, const Target& target) {
     std::vector<fs::path> inputs;
     std::error_code missing;
-    for (const auto& entry : fs::directory_iterator(folder, missing)) {
+    fs::directory_iterator entries(folder, missing);
+    if (missing) {
+      ADD_FAILURE() << "cannot read " << folder.string() << ": " << missing.message();
+      return 0;
+    }
+    for (const auto& entry : entries) {
       if (entry.is_regular_file() && !entry.path().filename().string().starts_with(".")) {
         inputs.push_back(entry.path());
       }

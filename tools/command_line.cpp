@@ -25,10 +25,12 @@ struct OptionEntry {
   Kind kind;
   std::string_view value;  // the value's placeholder in --help
   std::string_view help;
+  std::string_view defaultValue = {};  // shown after the help; the library's options only
 };
 
-// The symbol's options are the C API's own names; the API checks their values.
-constexpr OptionEntry kOptions[] = {
+// The tool's own options. The symbol's come from the library's catalogue,
+// which checks their values too; the tool gives some of them a letter.
+constexpr OptionEntry kToolOptions[] = {
     {'o', "output", Kind::kToolValue, "FILE", "the file to write (- standard output), or pattern"},
     {'i', "input", Kind::kToolValue, "FILE", "read the message from FILE (- standard input)"},
     {'f', "format", Kind::kToolValue, "FMT", "bmp, png, svg, wmf or emf (default: the name's)"},
@@ -38,32 +40,44 @@ constexpr OptionEntry kOptions[] = {
     {0, "verify", Kind::kToolFlag, "", "decode each picture, compare it with the message"},
     {0, "info", Kind::kToolFlag, "", "print the layout (=json, =codewords, =modules)"},
     {'q', "quiet", Kind::kToolFlag, "", "no warnings, no progress, no summary"},
-    {0, "allow-empty", Kind::kToolFlag, "", "draw an empty message instead of refusing it"},
-    {0, "macro", Kind::kSymbolFlag, "", "a sequence of symbols for a long message ({n})"},
-    {0, "macro-file-id", Kind::kSymbolValue, "DIGITS", "the sequence's ID, groups of 3 digits (auto)"},
-    {0, "macro-file-name", Kind::kSymbolValue, "NAME", "a file name carried in every symbol"},
-    {0, "macro-segment-count", Kind::kSymbolValue, "BOOL", "the count in every symbol, true or false (true)"},
-    {'e', "ec-level", Kind::kSymbolValue, "0..8|auto", "error correction, 2^(L+1) codewords (auto)"},
-    {0, "columns", Kind::kSymbolValue, "1..30|auto", "data columns, widened if need be (auto)"},
-    {0, "min-rows", Kind::kSymbolValue, "3..90", "fewest rows (3)"},
-    {0, "rows", Kind::kSymbolValue, "N|auto", "exact rows, or an error (auto)"},
-    {0, "micro", Kind::kSymbolFlag, "", "MicroPDF417: 1 to 4 columns, quiet zone 1"},
-    {'c', "compact", Kind::kSymbolFlag, "", "compact form: no right row indicator, short stop"},
-    {0, "compaction", Kind::kSymbolValue, "MODE", "auto, text, numeric or byte (auto)"},
-    {0, "orientation", Kind::kSymbolValue, "DEG", "0, 90, 180 or 270, counter-clockwise (0)"},
-    {0, "frame", Kind::kSymbolValue, "STYLE", "none, dashed or solid, at the image's edge"},
-    {0, "bar-color", Kind::kSymbolValue, "#RRGGBB", "bar colour (#000000)"},
-    {0, "background-color", Kind::kSymbolValue, "#RRGGBB", "background colour (#FFFFFF)"},
-    {'s', "size", Kind::kSymbolValue, "WxH|auto", "image size in pixels (auto: symbol, quiet zone)"},
-    {0, "quiet-zone", Kind::kSymbolValue, "N", "modules of space around the symbol (2)"},
-    {'x', "x-dimension", Kind::kSymbolValue, "CM", "module width in centimetres (0.07)"},
-    {0, "dpi", Kind::kSymbolValue, "N", "resolution in dots per inch (96)"},
-    {0, "module-width", Kind::kSymbolValue, "PX", "module width in whole pixels, instead of -x"},
-    {0, "row-height", Kind::kSymbolValue, "PX", "row height in whole pixels, instead of --ratio"},
-    {'r', "ratio", Kind::kSymbolValue, "Y", "row height in module widths (3)"},
+};
+// Listed last, after the library's.
+constexpr OptionEntry kClosingOptions[] = {
     {'h', "help", Kind::kToolFlag, "", "this text"},
     {'V', "version", Kind::kToolFlag, "", "the version"},
 };
+
+constexpr std::pair<char, std::string_view> kLetters[] = {
+    {'e', "ec-level"}, {'c', "compact"}, {'s', "size"}, {'x', "x-dimension"}, {'r', "ratio"}};
+
+// A library option as the command line takes it: a boolean that is off by
+// default is a flag, every other option takes a value.
+OptionEntry LibraryEntry(const pdf417_option_info& info) {
+  const std::string_view name = info.name;
+  char letter = 0;
+  for (const auto& [shortName, longName] : kLetters) {
+    if (longName == name) letter = shortName;
+  }
+  const bool flag = std::string_view(info.type) == "boolean" && std::string_view(info.default_value) == "false";
+  if (flag) return {letter, name, Kind::kSymbolFlag, "", info.help};
+  return {letter, name, Kind::kSymbolValue, info.values, info.help, info.default_value};
+}
+
+// Every option, the tool's first and then the library's, read from the
+// catalogue of the library actually loaded.
+const std::vector<OptionEntry>& Options() {
+  static const std::vector<OptionEntry> options = [] {
+    std::vector<OptionEntry> all(std::begin(kToolOptions), std::end(kToolOptions));
+    pdf417_option_info info{};
+    for (int i = 0; pdf417_option_name(i) != nullptr; ++i) {
+      info.size = sizeof info;
+      if (pdf417_option_info_get(i, &info) == PDF417_OK) all.push_back(LibraryEntry(info));
+    }
+    all.insert(all.end(), std::begin(kClosingOptions), std::end(kClosingOptions));
+    return all;
+  }();
+  return options;
+}
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -73,26 +87,17 @@ std::string Lower(std::string_view text) {
 
 const OptionEntry* FindLong(std::string_view name) {
   const std::string lower = Lower(name);
-  for (const OptionEntry& entry : kOptions) {
+  for (const OptionEntry& entry : Options()) {
     if (entry.name == lower) return &entry;
   }
   return nullptr;
 }
 
 const OptionEntry* FindShort(char name) {
-  for (const OptionEntry& entry : kOptions) {
+  for (const OptionEntry& entry : Options()) {
     if (entry.shortName != 0 && entry.shortName == name) return &entry;
   }
   return nullptr;
-}
-
-// Whether the C API knows an option of this name: it tells an unknown name
-// from a bad value.
-bool IsLibraryOption(const std::string& name) {
-  pdf417_options* probe = pdf417_options_new();
-  const bool known = probe != nullptr && pdf417_options_set(probe, name.c_str(), "") != PDF417_ERROR_UNKNOWN_OPTION;
-  pdf417_options_free(probe);
-  return known;
 }
 
 bool TakesValue(Kind kind) { return kind == Kind::kSymbolValue || kind == Kind::kToolValue; }
@@ -138,7 +143,6 @@ std::string Apply(const OptionEntry& entry, bool hasValue, const std::string& va
     if (entry.name == "batch-nul") line.batchNul = true;
     if (entry.name == "verify") line.verify = true;
     if (entry.name == "quiet") line.quiet = true;
-    if (entry.name == "allow-empty") line.allowEmpty = true;
     if (entry.name == "help") line.help = true;
     if (entry.name == "version") line.version = true;
     return {};
@@ -184,13 +188,7 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& line) {
       const std::size_t equals = argument.find('=');
       const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
       const OptionEntry* entry = FindLong(name);
-      // A name the tool does not list is still offered to the C API, which
-      // says whether it knows it: options it gains reach the tool unchanged.
-      const OptionEntry unlisted{0, name, Kind::kSymbolValue, "", ""};
-      if (entry == nullptr) {
-        if (!IsLibraryOption(name)) return "unknown option --" + name;
-        entry = &unlisted;
-      }
+      if (entry == nullptr) return "unknown option --" + name;
       const bool hasValue = equals != std::string::npos;
       std::string value = hasValue ? argument.substr(equals + 1) : std::string();
       if (TakesValue(entry->kind) && !hasValue) {
@@ -238,18 +236,30 @@ std::string HelpText() {
       "By default the picture is the symbol and its quiet zone, whatever its length.\n"
       "\n"
       "Options:\n";
-  for (const OptionEntry& entry : kOptions) {
+  for (const OptionEntry& entry : Options()) {
     std::string left = "  ";
     left += entry.shortName != 0 ? std::string("-") + entry.shortName + ", " : std::string("    ");
-    left += "--" + std::string(entry.name);
-    if (!entry.value.empty()) left += " " + std::string(entry.value);
+    // Appended piece by piece: "--" + std::string(...) makes GCC 12 warn of
+    // an overlapping copy that cannot happen (-Wrestrict).
+    left += "--";
+    left += entry.name;
+    if (!entry.value.empty()) {
+      left += ' ';
+      left += entry.value;
+    }
     constexpr std::size_t kColumn = 30;
     if (left.size() + 1 > kColumn) {
       text += left + "\n" + std::string(kColumn, ' ');
     } else {
       text += left + std::string(kColumn - left.size(), ' ');
     }
-    text += std::string(entry.help) + "\n";
+    text += entry.help;
+    if (!entry.defaultValue.empty()) {
+      text += " (";
+      text += entry.defaultValue;
+      text += ')';
+    }
+    text += '\n';
   }
   text +=
       "\n"

@@ -40,22 +40,11 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The format a file name asks for: its extension, else BMP; "" for an
-// extension that is none of the five.
-std::string FormatFromName(const std::string& path) {
-  const std::size_t dot = path.rfind('.'), slash = path.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == slash + 1) return "bmp";
-  const std::string extension = Lower(path.substr(dot + 1));
-  for (const char* format : {"bmp", "png", "svg", "wmf", "emf"}) {
-    if (extension == format) return extension;
-  }
-  return {};
-}
-
-// A boolean as the library takes it; any other value it refuses.
-bool IsTrue(const std::string& value) {
-  const std::string word = Lower(value);
-  return word == "true" || word == "yes" || word == "on" || word == "1";
+// An option's value as the library holds it, for the tool's own decisions.
+std::string OptionValue(const pdf417_options* options, const char* name) {
+  char value[256] = "";
+  pdf417_options_get(options, name, value, sizeof value);
+  return value;
 }
 
 // Whether the stream is the process's own, on a terminal.
@@ -84,18 +73,28 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     return kExitWritten;
   }
   if (line.version) {
-    out << "pdf417 " << PROJECT_VERSION_TEXT << "\n";
+    out << "pdf417 " << pdf417_version() << "\n";
     return kExitWritten;
+  }
+
+  // The options go to the library first, which has the last word on every
+  // value; a bad one is reported below, in its turn.
+  const std::unique_ptr<pdf417_options, OptionsDeleter> options(pdf417_options_new());
+  if (!options) return fail(kExitInputOutput, "out of memory");
+  std::string optionError;
+  for (const auto& [name, value] : line.symbolOptions) {
+    if (const int code = pdf417_options_set(options.get(), name.c_str(), value.c_str()); code != PDF417_OK) {
+      // The library's message names the option and what it takes.
+      optionError = code == PDF417_ERROR_UNKNOWN_OPTION ? "unknown option --" + name
+                                                        : "--" + std::string(pdf417_last_error());
+      break;
+    }
   }
 
   // Everything that can be told from the command line is told before any
   // input is read.
   const bool batch = !line.batch.empty();
-  // The library has the last word on the value; a bad one is refused below.
-  bool macro = false;
-  for (const auto& [name, value] : line.symbolOptions) {
-    if (Lower(name) == "macro") macro = IsTrue(value);
-  }
+  const bool macro = optionError.empty() && OptionValue(options.get(), "macro") == "true";
   if (macro && batch) {
     return usage("--macro and --batch do not go together: a batch makes a symbol of each line, --macro a sequence "
                  "of one message");
@@ -136,24 +135,15 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
   std::string format = line.format;
   if (format.empty()) {
     if (line.output == "-") return usage("writing to standard output: name the format with --format");
-    format = FormatFromName(line.output);
-    if (format.empty()) {
+    // The library's reading of the name, so that the tool writes what the
+    // name says; a name without an extension is a BMP.
+    const char* named = nullptr;
+    if (pdf417_format_from_path(line.output.c_str(), &named) != PDF417_OK) {
       return usage("cannot tell the format of " + line.output + ": use .bmp, .png, .svg, .wmf or .emf, or --format");
     }
+    format = named != nullptr ? named : "bmp";
   }
-
-  const std::unique_ptr<pdf417_options, OptionsDeleter> options(pdf417_options_new());
-  if (!options) return fail(kExitInputOutput, "out of memory");
-  for (const auto& [name, value] : line.symbolOptions) {
-    if (const int code = pdf417_options_set(options.get(), name.c_str(), value.c_str()); code != PDF417_OK) {
-      if (code == PDF417_ERROR_UNKNOWN_OPTION) return usage("unknown option --" + name);
-      // The library's message names the option and what it takes.
-      return usage("--" + std::string(pdf417_last_error()));
-    }
-  }
-  // The library refuses an empty message unless told; a library without
-  // the option draws it anyway.
-  if (line.allowEmpty) pdf417_options_set(options.get(), "allow-empty", "true");
+  if (!optionError.empty()) return usage(optionError);
 
   if (line.output != "-") {
     // A pattern's folder is known when no placeholder stands in it.
@@ -171,7 +161,7 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
   job.options = options.get();
   job.format = format;
   job.verify = line.verify;
-  job.allowEmpty = line.allowEmpty;
+  job.allowEmpty = OptionValue(options.get(), "allow-empty") == "true";
   for (const auto& [name, value] : line.symbolOptions) {
     if (Lower(name) == "ec-level") job.ecLevelAuto = Lower(value) == "auto";
   }
@@ -249,13 +239,13 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     const ReadStatus read = ReadMessage(*source, message);
     if (read == ReadStatus::kFailed) return fail(kExitInputOutput, "cannot read " + name);
     if (read == ReadStatus::kTooLong) {
-      return fail(kExitNotEncodable, name + " holds more than the " + std::to_string(kLargestMessage) +
+      return fail(kExitNotEncodable, name + " holds more than the " + std::to_string(PDF417_MAX_DATA) +
                                          " bytes that any symbol can hold; --macro spreads it over a sequence");
     }
   }
-  if (message.size() > kLargestMessage) {
+  if (message.size() > PDF417_MAX_DATA) {
     return fail(kExitNotEncodable, "the message of " + std::to_string(message.size()) + " bytes is longer than the " +
-                                       std::to_string(kLargestMessage) +
+                                       std::to_string(PDF417_MAX_DATA) +
                                        " that any symbol can hold; --macro spreads it over a sequence");
   }
 

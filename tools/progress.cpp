@@ -46,8 +46,10 @@ std::string ProgressBar::Line(std::uint64_t done, std::uint64_t failed, double f
   if (room >= 10) {
     const int cells = std::min(room, 40);
     const int full = static_cast<int>(std::floor(fraction * cells));
-    line += "[" + std::string(static_cast<std::size_t>(full), '#') +
-            std::string(static_cast<std::size_t>(cells - full), '.') + "] ";
+    line += '[';
+    line.append(static_cast<std::size_t>(full), '#');
+    line.append(static_cast<std::size_t>(cells - full), '.');
+    line += "] ";
   }
   line += figures;
   return line.substr(0, static_cast<std::size_t>(std::max(columns - 1, 0)));

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
+#include <pdf417/pdf417.h>
+
 namespace pdf417::tool {
 
-// More than any one symbol can hold: 2710 digits in numeric compaction, the
-// densest. Reading stops at the byte after it, so no input can run away with
-// the memory or the time.
-inline constexpr std::size_t kLargestMessage = 2710;
+// The library's bound: no symbol holds more. Reading stops at the byte after
+// it, so no input can run away with the memory or the time.
+inline constexpr std::size_t kLargestMessage = PDF417_MAX_DATA;
 
 enum class ReadStatus { kOk, kTooLong, kFailed };
 

@@ -138,7 +138,10 @@ std::string DescribeJson(const pdf417_details& d, const std::vector<std::string>
     field("x_dimension_deviation", Fixed(XDeviation(d), 4));
   }
   std::string list = "[";
-  for (const std::string& warning : warnings) list += (list.size() > 1 ? "," : "") + JsonString(warning);
+  for (const std::string& warning : warnings) {
+    if (list.size() > 1) list += ',';
+    list += JsonString(warning);
+  }
   field("warnings", list + "]");
   return json + "}\n";
 }
@@ -249,11 +252,8 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
     pdf417_free(data);
   } else if (const int failed = pdf417_write_file(symbol, settings.format.c_str(), path.c_str());
              failed != PDF417_OK) {
-    std::string reason = Reason(failed);
-    if (failed == PDF417_ERROR_CANNOT_WRITE) {
-      if (std::string precise = FolderProblem(path, path); !precise.empty()) reason = std::move(precise);
-    }
-    return fail(StatusOf(failed), reason);
+    // The library says why, in the system's words.
+    return fail(StatusOf(failed), Reason(failed));
   }
 
   if (settings.verify && details.micro) {

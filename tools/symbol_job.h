@@ -54,7 +54,8 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
 
 // Why a file could not be written at `path` (named `shown` in the message):
 // it is a folder, or its folder is missing or not writable; "" when none of
-// these. The library cannot tell which.
+// these. Checked before any input is read, so that a run that cannot write
+// stops at once; a write that fails later says why in the library's words.
 std::string FolderProblem(const std::string& path, const std::string& shown);
 
 // The exit status for a C API error code.

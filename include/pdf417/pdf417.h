@@ -12,18 +12,23 @@
 
 #include <stddef.h>
 
-/* On Windows the functions are exported by pdf417.dll, whose build defines
-   PDF417_BUILDING_DLL, and imported by hosts; they use the C calling
-   convention (__cdecl, the compilers' default) on 32- and 64-bit Windows
-   alike, as do the callback types below. */
+#include "pdf417/version.h"
+
+/* PDF417_API marks the library's calls: exported when the library itself is
+   built (PDF417_BUILDING_LIBRARY), imported by a Windows host, and visible
+   from the shared library elsewhere. PDF417_CALL is the calling convention
+   of every call and callback, stated so that a host built with another
+   default (/Gz) still calls them right. */
 #if defined(_WIN32)
-#if defined(PDF417_BUILDING_DLL)
+#if defined(PDF417_BUILDING_LIBRARY)
 #define PDF417_API __declspec(dllexport)
 #else
 #define PDF417_API __declspec(dllimport)
 #endif
+#define PDF417_CALL __cdecl
 #else
 #define PDF417_API __attribute__((visibility("default")))
+#define PDF417_CALL
 #endif
 
 #ifdef __cplusplus
@@ -61,16 +66,64 @@ typedef struct pdf417_symbol pdf417_symbol;   /* opaque, immutable once made */
    compaction auto, macro off, max-pixels 268435456 (2^28: a picture with
    more pixels is refused with PDF417_ERROR_IMAGE_TOO_LARGE). NULL only
    without memory. */
-PDF417_API pdf417_options* pdf417_options_new(void);
-PDF417_API pdf417_options* pdf417_options_copy(const pdf417_options* options);
-PDF417_API void pdf417_options_free(pdf417_options* options);
+PDF417_API pdf417_options* PDF417_CALL pdf417_options_new(void);
+PDF417_API pdf417_options* PDF417_CALL pdf417_options_copy(const pdf417_options* options);
+PDF417_API void PDF417_CALL pdf417_options_free(pdf417_options* options);
 
 /* Sets one option from text, by the command-line tool's long option name
    without its dashes: ("ec-level", "5"), ("size", "600x300"), ("size", "auto"),
    ("bar-color", "#102030"), ("compact", "true"). Names and keywords are
    case-insensitive. An unknown name or a bad value leaves the options as
    they were. */
-PDF417_API int pdf417_options_set(pdf417_options* options, const char* name, const char* value);
+PDF417_API int PDF417_CALL pdf417_options_set(pdf417_options* options, const char* name, const char* value);
+
+/* The catalogue of options, the one list that the tool's --help and manual
+   page, and the bindings, are made from or held to. */
+
+/* The name of option `index`: 0, 1, ... up to the last; NULL past it. */
+PDF417_API const char* PDF417_CALL pdf417_option_name(int index);
+
+/* Everything about one option. The caller sets `size` to
+   sizeof(pdf417_option_info); a later version that adds fields at the end
+   fills only those that the caller's size holds. The texts are the
+   library's own, valid for as long as it is loaded. */
+typedef struct pdf417_option_info {
+  size_t size;               /* the caller sets sizeof(pdf417_option_info) */
+  const char* name;          /* "ec-level" */
+  const char* type;          /* "boolean", "integer", "number", "text" or "keyword" */
+  const char* values;        /* what it takes, as --help shows it: "0...8|auto" */
+  const char* default_value; /* as pdf417_options_get gives it for new options */
+  const char* help;          /* one line */
+  int picture;               /* 1 for a picture option (size, dpi, x-dimension, module-width, ratio,
+                                row-height, quiet-zone, bar-color, background-color, orientation,
+                                frame), 0 for a symbol option */
+} pdf417_option_info;
+
+/* Fills `info` for option `index`: PDF417_ERROR_INVALID_ARGUMENT for an
+   index past the last, a NULL info or a size smaller than this version's
+   first fields. */
+PDF417_API int PDF417_CALL pdf417_option_info_get(int index, pdf417_option_info* info);
+
+/* An option's value as text that pdf417_options_set takes back, with its
+   terminating zero, in `buffer` of `size` bytes: "auto", "5", "600x300",
+   "#102030", "true". Unknown names give PDF417_ERROR_UNKNOWN_OPTION; a buffer
+   too small for the value gets nothing (an empty text when size > 0) and
+   PDF417_ERROR_INVALID_ARGUMENT, with pdf417_last_error naming the size
+   needed. 256 bytes hold every value. */
+PDF417_API int PDF417_CALL pdf417_options_get(const pdf417_options* options, const char* name, char* buffer,
+                                              size_t size);
+
+/* The format a file name asks for, by its extension (the text after the
+   last dot of the name's last component, in any case): *format is then
+   "bmp", "wmf", "emf", "png" or "svg", the library's own text. A name
+   without an extension gives PDF417_OK and *format NULL: pdf417_write_file
+   then needs the format named. Another extension gives
+   PDF417_ERROR_UNKNOWN_FORMAT and leaves *format alone. */
+PDF417_API int PDF417_CALL pdf417_format_from_path(const char* path, const char** format);
+
+/* The library's version, "1.1.0": the one it was built as, which may be
+   newer than PDF417_VERSION_STRING of the header a host was compiled with. */
+PDF417_API const char* PDF417_CALL pdf417_version(void);
 
 /* Encodes `size` bytes of `data` (any values, zero bytes included; data may
    be NULL when size is 0) into a new symbol, laid out for its picture. On
@@ -84,12 +137,12 @@ PDF417_API int pdf417_options_set(pdf417_options* options, const char* name, con
    symbol at others. With columns auto, the column count depends on the row
    height in modules at encoding (a lower row, more columns); a symbol keeps
    the columns it was encoded with whatever picture it is drawn in. */
-PDF417_API int pdf417_encode(const pdf417_options* options, const void* data, size_t size,
+PDF417_API int PDF417_CALL pdf417_encode(const pdf417_options* options, const void* data, size_t size,
                              pdf417_symbol** symbol);
-PDF417_API void pdf417_symbol_free(pdf417_symbol* symbol);
+PDF417_API void PDF417_CALL pdf417_symbol_free(pdf417_symbol* symbol);
 
 /* Any pointer may be NULL to skip that value. */
-PDF417_API int pdf417_symbol_info(const pdf417_symbol* symbol, int* rows, int* columns,
+PDF417_API int PDF417_CALL pdf417_symbol_info(const pdf417_symbol* symbol, int* rows, int* columns,
                                   int* image_width, int* image_height);
 
 /* Everything known about a symbol, for --info and for bindings. */
@@ -125,8 +178,8 @@ typedef struct pdf417_details {
    the fields of the first struct (through macro_count) and leaves the rest
    as they were, so that callers built before them keep working. A size below
    the first struct's is PDF417_ERROR_INVALID_ARGUMENT. */
-PDF417_API int pdf417_symbol_details(const pdf417_symbol* symbol, pdf417_details* details);
-PDF417_API int pdf417_symbol_details_sized(const pdf417_symbol* symbol, pdf417_details* details,
+PDF417_API int PDF417_CALL pdf417_symbol_details(const pdf417_symbol* symbol, pdf417_details* details);
+PDF417_API int PDF417_CALL pdf417_symbol_details_sized(const pdf417_symbol* symbol, pdf417_details* details,
                                            size_t size);
 
 /* The module grid: one row of bits per symbol row, top row first (each
@@ -136,14 +189,14 @@ PDF417_API int pdf417_symbol_details_sized(const pdf417_symbol* symbol, pdf417_d
    bit of a row's first byte, 1 for a bar and 0 for a space; bits past the
    width are 0. Upright whatever the orientation option. *size is rows x
    row_bytes. rows, width and row_bytes may be NULL. Free with pdf417_free. */
-PDF417_API int pdf417_symbol_modules(const pdf417_symbol* symbol, unsigned char** bits, size_t* size,
+PDF417_API int PDF417_CALL pdf417_symbol_modules(const pdf417_symbol* symbol, unsigned char** bits, size_t* size,
                                      int* rows, int* width, int* row_bytes);
 
 /* Every codeword of the symbol in reading order, row by row: the length
    descriptor first, then the data, the padding and the error-correction
    codewords, without the row indicators; each 0 ... 928. *count is rows x
    columns. Free with pdf417_free. */
-PDF417_API int pdf417_symbol_codewords(const pdf417_symbol* symbol, unsigned short** codewords,
+PDF417_API int PDF417_CALL pdf417_symbol_codewords(const pdf417_symbol* symbol, unsigned short** codewords,
                                        size_t* count);
 
 /* Macro PDF417: data larger than one symbol over a sequence of up to 99,999
@@ -159,11 +212,11 @@ PDF417_API int pdf417_symbol_codewords(const pdf417_symbol* symbol, unsigned sho
    makes a sequence of one symbol, and data too long for one is an error
    that names pdf417_sequence_new. */
 typedef struct pdf417_sequence pdf417_sequence; /* opaque, immutable once made */
-PDF417_API int pdf417_sequence_new(const pdf417_options* options, const void* data, size_t size,
+PDF417_API int PDF417_CALL pdf417_sequence_new(const pdf417_options* options, const void* data, size_t size,
                                    pdf417_sequence** sequence);
-PDF417_API void pdf417_sequence_free(pdf417_sequence* sequence);
-PDF417_API int pdf417_sequence_count(const pdf417_sequence* sequence, int* count);
-PDF417_API int pdf417_sequence_symbol(const pdf417_sequence* sequence, int index, pdf417_symbol** symbol);
+PDF417_API void PDF417_CALL pdf417_sequence_free(pdf417_sequence* sequence);
+PDF417_API int PDF417_CALL pdf417_sequence_count(const pdf417_sequence* sequence, int* count);
+PDF417_API int PDF417_CALL pdf417_sequence_symbol(const pdf417_sequence* sequence, int index, pdf417_symbol** symbol);
 
 /* The same sequence from a stream, in bounded memory whatever its length:
    the input is read one symbol's worth at a time (a few kilobytes) and each
@@ -199,11 +252,11 @@ PDF417_API int pdf417_sequence_symbol(const pdf417_sequence* sequence, int index
    explicit size) returns its code with pdf417_last_error saying after which
    symbol; the symbols taken before it are the caller's to discard. */
 #define PDF417_STREAM_ID_BYTES 2785
-typedef long (*pdf417_read_fn)(void* context, unsigned char* buffer, size_t size);
-typedef int (*pdf417_rewind_fn)(void* context);
-typedef int (*pdf417_symbol_fn)(void* context, const pdf417_symbol* symbol, int index, int count,
+typedef long (PDF417_CALL *pdf417_read_fn)(void* context, unsigned char* buffer, size_t size);
+typedef int (PDF417_CALL *pdf417_rewind_fn)(void* context);
+typedef int (PDF417_CALL *pdf417_symbol_fn)(void* context, const pdf417_symbol* symbol, int index, int count,
                                 const unsigned char* data, size_t size);
-PDF417_API int pdf417_sequence_stream(const pdf417_options* options, pdf417_read_fn read,
+PDF417_API int PDF417_CALL pdf417_sequence_stream(const pdf417_options* options, pdf417_read_fn read,
                                       pdf417_rewind_fn rewind, void* read_context,
                                       pdf417_symbol_fn take, void* take_context);
 
@@ -212,15 +265,15 @@ PDF417_API int pdf417_sequence_stream(const pdf417_options* options, pdf417_read
    and file give the same bytes; a file is written whole under a temporary
    name and then renamed over the old one. Free memory with pdf417_free. On
    failure the output arguments are left as they were. */
-PDF417_API int pdf417_write_file(const pdf417_symbol* symbol, const char* format, const char* path);
-PDF417_API int pdf417_write_memory(const pdf417_symbol* symbol, const char* format,
+PDF417_API int PDF417_CALL pdf417_write_file(const pdf417_symbol* symbol, const char* format, const char* path);
+PDF417_API int PDF417_CALL pdf417_write_memory(const pdf417_symbol* symbol, const char* format,
                                    unsigned char** data, size_t* size);
 
 /* The picture as one bit per pixel, top row first, each row
    (image_width + 7) / 8 bytes, the leftmost pixel in the most significant
    bit, 1 for a pixel in the bar colour and 0 for the background. Free with
    pdf417_free. */
-PDF417_API int pdf417_write_pixels(const pdf417_symbol* symbol, unsigned char** pixels,
+PDF417_API int PDF417_CALL pdf417_write_pixels(const pdf417_symbol* symbol, unsigned char** pixels,
                                    size_t* size, int* row_bytes);
 
 /* Pictures apart from symbols: one symbol drawn at other picture options
@@ -235,24 +288,24 @@ PDF417_API int pdf417_write_pixels(const pdf417_symbol* symbol, unsigned char** 
    contracts of pdf417_write_file, pdf417_write_memory and
    pdf417_write_pixels. */
 typedef struct pdf417_picture pdf417_picture; /* opaque, immutable */
-PDF417_API pdf417_picture* pdf417_picture_new(const pdf417_symbol* symbol, const pdf417_options* picture);
-PDF417_API void pdf417_picture_free(pdf417_picture* picture);
+PDF417_API pdf417_picture* PDF417_CALL pdf417_picture_new(const pdf417_symbol* symbol, const pdf417_options* picture);
+PDF417_API void PDF417_CALL pdf417_picture_free(pdf417_picture* picture);
 /* Either pointer may be NULL. */
-PDF417_API int pdf417_picture_size(const pdf417_picture* picture, int* width, int* height);
-PDF417_API int pdf417_picture_write_file(const pdf417_picture* picture, const char* format, const char* path);
-PDF417_API int pdf417_picture_write_memory(const pdf417_picture* picture, const char* format,
+PDF417_API int PDF417_CALL pdf417_picture_size(const pdf417_picture* picture, int* width, int* height);
+PDF417_API int PDF417_CALL pdf417_picture_write_file(const pdf417_picture* picture, const char* format, const char* path);
+PDF417_API int PDF417_CALL pdf417_picture_write_memory(const pdf417_picture* picture, const char* format,
                                            unsigned char** data, size_t* size);
-PDF417_API int pdf417_picture_write_pixels(const pdf417_picture* picture, unsigned char** pixels,
+PDF417_API int PDF417_CALL pdf417_picture_write_pixels(const pdf417_picture* picture, unsigned char** pixels,
                                            size_t* size, int* row_bytes);
 
-PDF417_API void pdf417_free(void* data);
+PDF417_API void PDF417_CALL pdf417_free(void* data);
 
 /* One line for each code; "unknown error" for any other value. */
-PDF417_API const char* pdf417_error_text(int code);
+PDF417_API const char* PDF417_CALL pdf417_error_text(int code);
 /* Why the calling thread's latest call that returns a code failed, in words
    with its particulars; "" when it succeeded. Valid until the thread's next
    call into the library. */
-PDF417_API const char* pdf417_last_error(void);
+PDF417_API const char* PDF417_CALL pdf417_last_error(void);
 
 #ifdef __cplusplus
 }

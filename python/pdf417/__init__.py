@@ -61,7 +61,7 @@ __all__ = [
     "save_sequence",
 ]
 
-__version__ = "1.1.0"
+__version__: str = _native.lib.pdf417_version().decode("ascii")
 
 #: The file of libpdf417 that the package loaded.
 library_path: str = _native.library_path
@@ -102,6 +102,8 @@ class Options(TypedDict, total=False):
     quiet_zone: int
     """Modules of background on every side (2), the least an explicit size
     must leave."""
+    max_pixels: int
+    """The most pixels (width x height) a picture may have, 2^28 by default."""
     x_dimension: float
     """Module width in centimetres (0.07), at ``dpi``."""
     dpi: int

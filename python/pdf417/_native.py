@@ -182,6 +182,7 @@ _declare("pdf417_symbol_modules", ctypes.c_int, SymbolPointer, ctypes.POINTER(_B
          _c_int_p, _c_int_p, _c_int_p)
 _declare("pdf417_symbol_codewords", ctypes.c_int, SymbolPointer,
          ctypes.POINTER(ctypes.POINTER(ctypes.c_ushort)), _c_size_p)
+_declare("pdf417_version", ctypes.c_char_p)
 
 
 #: PDF417_MAX_DATA: no symbol holds more bytes than this (digits, at level 0).

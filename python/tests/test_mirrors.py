@@ -61,9 +61,6 @@ def test_the_library_name_is_its_soname():
     assert f"Library soname: [{_native._SONAME}]" in dynamic
 
 
-# The catalogue call comes with this release's library; an older one has no
-# list to hold the TypedDict to.
-@pytest.mark.skipif(not hasattr(_native._cdll, "pdf417_option_name"), reason="the library has no pdf417_option_name")
 def test_options_typeddict_is_the_catalogue():
     name_of = _native._cdll.pdf417_option_name
     name_of.restype, name_of.argtypes = ctypes.c_char_p, [ctypes.c_int]

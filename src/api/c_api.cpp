@@ -379,15 +379,14 @@ int FormatOf(const char* format, const char* path, PictureFormat& out) {
   std::string_view name = format == nullptr ? "" : format;
   if (name.empty()) {
     if (path == nullptr) return Fail(PDF417_ERROR_UNKNOWN_FORMAT, "no format given");
-    const std::string_view p = path;
-    const std::size_t slash = p.find_last_of('/');
-    const std::string_view base = slash == std::string_view::npos ? p : p.substr(slash + 1);
-    const std::size_t dot = base.find_last_of('.');
-    if (dot == std::string_view::npos || dot == 0) {
+    // One rule for what a name asks for, the tool's as well as this call's.
+    const char* named = nullptr;
+    if (const int code = pdf417_format_from_path(path, &named)) return code;
+    if (named == nullptr) {
       return Fail(PDF417_ERROR_UNKNOWN_FORMAT,
                   "no format given, and " + Quoted(path) + " has no extension to take it from");
     }
-    name = base.substr(dot + 1);
+    name = named;
   }
   const std::pair<std::string_view, PictureFormat> formats[] = {
       {"bmp", PictureFormat::kBmp}, {"wmf", PictureFormat::kWmf}, {"emf", PictureFormat::kEmf},
@@ -972,5 +971,88 @@ const char* pdf417_error_text(int code) {
 }
 
 const char* pdf417_last_error(void) { return lastError.c_str(); }
+
+// The option catalogue, the format of a name and the version: what the tool
+// and the bindings ask instead of keeping copies of their own.
+
+const char* pdf417_option_name(int index) {
+  const auto catalogue = OptionCatalogue();
+  if (index < 0 || static_cast<std::size_t>(index) >= catalogue.size()) return nullptr;
+  return catalogue[static_cast<std::size_t>(index)].name.data();
+}
+
+int pdf417_option_info_get(int index, pdf417_option_info* info) {
+  Clear();
+  if (info == nullptr) return NullArgument("info");
+  if (info->size < sizeof(pdf417_option_info)) {
+    return Fail(PDF417_ERROR_INVALID_ARGUMENT, "info->size is " + std::to_string(info->size) + "; set it to " +
+                                                   std::to_string(sizeof(pdf417_option_info)));
+  }
+  const auto catalogue = OptionCatalogue();
+  if (index < 0 || static_cast<std::size_t>(index) >= catalogue.size()) {
+    return Fail(PDF417_ERROR_INVALID_ARGUMENT, "option " + std::to_string(index) + " of " +
+                                                   std::to_string(catalogue.size()) + " (0 to " +
+                                                   std::to_string(catalogue.size() - 1) + ")");
+  }
+  // The catalogue's texts are literals, each ending in a zero byte.
+  const OptionEntry& entry = catalogue[static_cast<std::size_t>(index)];
+  info->name = entry.name.data();
+  info->type = entry.type.data();
+  info->values = entry.values.data();
+  info->default_value = entry.defaultValue.data();
+  info->help = entry.help.data();
+  info->picture = entry.picture ? 1 : 0;
+  return PDF417_OK;
+}
+
+int pdf417_options_get(const pdf417_options* options, const char* name, char* buffer, size_t size) {
+  return Guarded([&]() -> int {
+    if (options == nullptr) return NullArgument("options");
+    if (name == nullptr) return NullArgument("name");
+    if (buffer == nullptr) return NullArgument("buffer");
+    const OptionEntry* entry = FindOption(name);
+    if (entry == nullptr) {
+      std::string message;
+      Options scratch;
+      SetOption(scratch, name, "", message);  // the message of an unknown name, worded once
+      return Fail(PDF417_ERROR_UNKNOWN_OPTION, message);
+    }
+    const std::string value = entry->get(options->options);
+    if (value.size() >= size) {
+      if (size > 0) buffer[0] = '\0';
+      return Fail(PDF417_ERROR_INVALID_ARGUMENT, std::string(entry->name) + " needs a buffer of " +
+                                                     std::to_string(value.size() + 1) + " bytes, not " +
+                                                     std::to_string(size));
+    }
+    std::memcpy(buffer, value.c_str(), value.size() + 1);
+    return PDF417_OK;
+  });
+}
+
+int pdf417_format_from_path(const char* path, const char** format) {
+  Clear();
+  if (path == nullptr) return NullArgument("path");
+  if (format == nullptr) return NullArgument("format");
+  const std::string_view p = path;
+  const std::size_t slash = p.find_last_of('/');
+  const std::string_view base = slash == std::string_view::npos ? p : p.substr(slash + 1);
+  const std::size_t dot = base.find_last_of('.');
+  if (dot == std::string_view::npos || dot + 1 == base.size()) {
+    *format = nullptr;
+    return PDF417_OK;
+  }
+  const std::string_view extension = base.substr(dot + 1);
+  for (const char* known : {"bmp", "wmf", "emf", "png", "svg"}) {
+    const std::string_view word = known;
+    bool same = extension.size() == word.size();
+    for (std::size_t i = 0; same && i < word.size(); ++i) same = (extension[i] | 0x20) == word[i];
+    if (same) return *format = known, PDF417_OK;
+  }
+  const std::string shown(extension.substr(0, 16));
+  return Fail(PDF417_ERROR_UNKNOWN_FORMAT, "unknown format " + Quoted(shown.c_str()) + " in the name " +
+                                               Quoted(path) + "; bmp, wmf, emf, png or svg");
+}
+
+const char* pdf417_version(void) { return PDF417_VERSION_STRING; }
 
 }  // extern "C"

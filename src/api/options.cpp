@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace pdf417 {
 namespace {
@@ -104,13 +105,24 @@ std::optional<ColorRef> ParseColor(std::string_view text) {
 
 constexpr std::int64_t kLargestImageSide = 100000;
 
-// One option: how it reads its text into a copy of the options. False for a
-// value it does not take; `allowed` then finishes the message.
-struct OptionEntry {
-  std::string_view name;
-  std::string_view allowed;
-  bool (*apply)(Options& options, std::string_view value);
-};
+std::string Boolean(bool value) { return value ? "true" : "false"; }
+
+std::string Integer(std::int64_t value) { return std::to_string(value); }
+
+// The shortest digits that read back as the same double, never an exponent:
+// the form ParseDecimal takes.
+std::string Decimal(double value) {
+  std::array<char, 64> text{};
+  const auto [end, error] = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  return error == std::errc() ? std::string(text.data(), end) : std::string("0");
+}
+
+std::string Color(ColorRef color) {
+  std::array<char, 8> text{};
+  std::snprintf(text.data(), text.size(), "#%02X%02X%02X", static_cast<unsigned>(color & 0xFF),
+                static_cast<unsigned>((color >> 8) & 0xFF), static_cast<unsigned>((color >> 16) & 0xFF));
+  return text.data();
+}
 
 template <std::int64_t Low, std::int64_t High>
 std::optional<int> IntegerIn(std::string_view value) {
@@ -127,54 +139,134 @@ std::optional<double> PositiveUpTo(std::string_view value) {
   return *x;
 }
 
-const OptionEntry kOptions[] = {
-    {"ec-level", "0 to 8 or auto",
+constexpr std::string_view kFrameStyles[] = {"none", "dashed", "solid"};
+constexpr std::pair<std::string_view, Compaction> kCompactions[] = {
+    {"auto", Compaction::kAuto}, {"text", Compaction::kText}, {"numeric", Compaction::kNumeric},
+    {"byte", Compaction::kByte}};
+
+// The one list of options. Each row reads its text into a copy of the
+// options (false for a value it does not take; `allowed` then finishes the
+// message) and gives its value back as text that it takes again. A row that
+// clears another setting (x-dimension clears module-width) comes before it,
+// so that setting every value in this order rebuilds the same options.
+constexpr OptionEntry kOptions[] = {
+    {"ec-level", "integer", "0...8|auto", "auto", "error correction, 2^(L+1) codewords", false,
+     "0 to 8 or auto",
      [](Options& o, std::string_view v) {
        if (SameWord(v, "auto")) return o.ecLevel = -1, true;
        const auto n = IntegerIn<0, 8>(v);
        return n ? (o.ecLevel = *n, true) : false;
-     }},
-    {"columns", "1 to 30 or auto",
+     },
+     [](const Options& o) { return o.ecLevel < 0 ? std::string("auto") : Integer(o.ecLevel); }},
+    {"columns", "integer", "1...30|auto", "auto", "data columns, widened if need be", false, "1 to 30 or auto",
      [](Options& o, std::string_view v) {
        if (SameWord(v, "auto")) return o.columns = 0, true;
        const auto n = IntegerIn<1, 30>(v);
        return n ? (o.columns = *n, true) : false;
-     }},
-    {"min-rows", "3 to 90",
+     },
+     [](const Options& o) { return o.columns == 0 ? std::string("auto") : Integer(o.columns); }},
+    {"min-rows", "integer", "3...90", "3", "fewest rows", false, "3 to 90",
      [](Options& o, std::string_view v) {
        const auto n = IntegerIn<3, 90>(v);
        return n ? (o.minimumRows = *n, true) : false;
-     }},
-    {"compact", "true or false",
+     },
+     [](const Options& o) { return Integer(o.minimumRows); }},
+    {"compact", "boolean", "true|false", "false", "compact form: no right row indicator, short stop", false,
+     "true or false",
      [](Options& o, std::string_view v) {
        const auto b = ParseBoolean(v);
        return b ? (o.compact = *b, true) : false;
+     },
+     [](const Options& o) { return Boolean(o.compact); }},
+    {"compaction", "keyword", "auto|text|numeric|byte", "auto", "how the data is compacted", false,
+     "auto, text, numeric or byte",
+     [](Options& o, std::string_view v) {
+       for (const auto& [word, mode] : kCompactions) {
+         if (SameWord(v, word)) return o.compaction = mode, true;
+       }
+       return false;
+     },
+     [](const Options& o) {
+       for (const auto& [word, mode] : kCompactions) {
+         if (o.compaction == mode) return std::string(word);
+       }
+       return std::string("auto");
      }},
-    {"orientation", "0, 90, 180 or 270",
+    {"allow-empty", "boolean", "true|false", "false", "draw an empty message instead of refusing it", false,
+     "true or false",
+     [](Options& o, std::string_view v) {
+       const auto b = ParseBoolean(v);
+       return b ? (o.allowEmpty = *b, true) : false;
+     },
+     [](const Options& o) { return Boolean(o.allowEmpty); }},
+    {"macro", "boolean", "true|false", "false", "a sequence of symbols for data too long for one", false,
+     "true or false",
+     [](Options& o, std::string_view v) {
+       const auto b = ParseBoolean(v);
+       return b ? (o.macro = *b, true) : false;
+     },
+     [](const Options& o) { return Boolean(o.macro); }},
+    {"macro-file-id", "text", "DIGITS|auto", "auto", "the sequence's ID, groups of 3 digits", false,
+     "groups of three digits, each 000 to 899, 30 digits at most, or auto",
+     [](Options& o, std::string_view v) {
+       if (SameWord(v, "auto")) return o.macroFileId.clear(), true;
+       if (v.empty() || v.size() % 3 != 0 || v.size() > 30) return false;
+       for (std::size_t i = 0; i < v.size(); i += 3) {
+         const auto group = ParseInteger(v.substr(i, 3));
+         if (!group || *group > 899) return false;
+       }
+       o.macroFileId = std::string(v);
+       return true;
+     },
+     [](const Options& o) { return o.macroFileId.empty() ? std::string("auto") : o.macroFileId; }},
+    {"macro-file-name", "text", "NAME", "", "a file name carried in every symbol of a sequence", false,
+     "printable ASCII, tab, line feed or carriage return, 100 characters at most",
+     [](Options& o, std::string_view v) {
+       if (v.size() > 100) return false;
+       for (char c : v) {
+         const auto b = static_cast<unsigned char>(c);
+         if (!((b >= 32 && b <= 126) || b == 9 || b == 10 || b == 13)) return false;
+       }
+       o.macroFileName = std::string(v);
+       return true;
+     },
+     [](const Options& o) { return o.macroFileName; }},
+    {"macro-segment-count", "boolean", "true|false", "true", "the sequence's count in every symbol", false,
+     "true or false",
+     [](Options& o, std::string_view v) {
+       const auto b = ParseBoolean(v);
+       return b ? (o.macroSegmentCount = *b, true) : false;
+     },
+     [](const Options& o) { return Boolean(o.macroSegmentCount); }},
+    {"orientation", "integer", "0|90|180|270", "0", "degrees counter-clockwise", true, "0, 90, 180 or 270",
      [](Options& o, std::string_view v) {
        const auto n = ParseInteger(v);
        if (!n || *n % 90 != 0 || *n > 270) return false;
        return o.orientation = static_cast<int>(*n / 90), true;
-     }},
-    {"frame", "none, dashed or solid",
+     },
+     [](const Options& o) { return Integer(90 * o.orientation); }},
+    {"frame", "keyword", "none|dashed|solid", "none", "a frame at the image's edge", true, "none, dashed or solid",
      [](Options& o, std::string_view v) {
-       const std::string_view styles[] = {"none", "dashed", "solid"};
        for (int i = 0; i < 3; ++i) {
-         if (SameWord(v, styles[i])) return o.frameStyle = i, true;
+         if (SameWord(v, kFrameStyles[i])) return o.frameStyle = i, true;
        }
        return false;
-     }},
-    {"bar-color", "a colour #RRGGBB",
+     },
+     [](const Options& o) { return std::string(kFrameStyles[o.frameStyle]); }},
+    {"bar-color", "text", "#RRGGBB", "#000000", "bar colour", true, "a colour #RRGGBB",
      [](Options& o, std::string_view v) {
        const auto c = ParseColor(v);
        return c ? (o.barColor = *c, true) : false;
-     }},
-    {"background-color", "a colour #RRGGBB",
+     },
+     [](const Options& o) { return Color(o.barColor); }},
+    {"background-color", "text", "#RRGGBB", "#FFFFFF", "background colour", true, "a colour #RRGGBB",
      [](Options& o, std::string_view v) {
        const auto c = ParseColor(v);
        return c ? (o.backgroundColor = *c, true) : false;
-     }},
-    {"size", "WxH (1 to 100000 pixels each) or auto",
+     },
+     [](const Options& o) { return Color(o.backgroundColor); }},
+    {"size", "text", "WxH|auto", "auto", "pixels; auto: the symbol and quiet zone", true,
+     "WxH (1 to 100000 pixels each) or auto",
      [](Options& o, std::string_view v) {
        if (SameWord(v, "auto")) return o.imageWidth = o.imageHeight = 0, true;
        const std::size_t x = v.find_first_of("xX");
@@ -185,128 +277,115 @@ const OptionEntry kOptions[] = {
        o.imageWidth = *w;
        o.imageHeight = *h;
        return true;
+     },
+     [](const Options& o) {
+       return o.imageWidth == 0 ? std::string("auto") : Integer(o.imageWidth) + "x" + Integer(o.imageHeight);
      }},
-    {"quiet-zone", "0 to 100 modules",
+    {"quiet-zone", "integer", "0...100", "2", "modules of space around the symbol", true, "0 to 100 modules",
      [](Options& o, std::string_view v) {
        const auto n = IntegerIn<0, 100>(v);
        return n ? (o.quietZone = *n, o.quietZoneSet = true, true) : false;
-     }},
-    {"x-dimension", "above 0 and at most 10 centimetres",
+     },
+     [](const Options& o) { return Integer(o.quietZone); }},
+    {"x-dimension", "number", ">0...10", "0.07", "module width in centimetres", true,
+     "above 0 and at most 10 centimetres",
      [](Options& o, std::string_view v) {
        const auto x = PositiveUpTo<10>(v);
        if (!x) return false;
        o.xDimension = *x;
        o.moduleWidth = 0;
        return true;
-     }},
-    {"dpi", "1 to 10000",
+     },
+     [](const Options& o) { return Decimal(o.xDimension); }},
+    {"dpi", "integer", "1...10000|auto", "auto", "dots per inch; auto: 96, left out of a BMP", true,
+     "1 to 10000 or auto",
      [](Options& o, std::string_view v) {
+       if (SameWord(v, "auto")) return o.dpi = 96, o.dpiSet = false, true;
        const auto n = IntegerIn<1, 10000>(v);
        if (!n) return false;
        o.dpi = *n;
        o.dpiSet = true;
        return true;
-     }},
-    {"module-width", "1 to 100 pixels",
+     },
+     [](const Options& o) { return o.dpiSet ? Integer(o.dpi) : std::string("auto"); }},
+    {"module-width", "integer", "1...100|auto", "auto", "pixels a module; auto: from x-dimension", true,
+     "1 to 100 pixels or auto",
      [](Options& o, std::string_view v) {
+       if (SameWord(v, "auto")) return o.moduleWidth = 0, true;
        const auto n = IntegerIn<1, 100>(v);
        return n ? (o.moduleWidth = *n, true) : false;
-     }},
-    {"row-height", "1 to 1000 pixels",
-     [](Options& o, std::string_view v) {
-       const auto n = IntegerIn<1, 1000>(v);
-       return n ? (o.rowHeight = *n, true) : false;
-     }},
-    {"ratio", "above 0 and at most 100",
+     },
+     [](const Options& o) { return o.moduleWidth == 0 ? std::string("auto") : Integer(o.moduleWidth); }},
+    {"ratio", "number", ">0...100", "3", "row height in module widths", true, "above 0 and at most 100",
      [](Options& o, std::string_view v) {
        const auto x = PositiveUpTo<100>(v);
        if (!x) return false;
        o.ratio = *x;
        o.rowHeight = 0;
        return true;
-     }},
-    {"compaction", "auto, text, numeric or byte",
+     },
+     [](const Options& o) { return Decimal(o.ratio); }},
+    {"row-height", "integer", "1...1000|auto", "auto", "row height in pixels; auto: from ratio", true,
+     "1 to 1000 pixels or auto",
      [](Options& o, std::string_view v) {
-       const std::pair<std::string_view, Compaction> modes[] = {
-           {"auto", Compaction::kAuto}, {"text", Compaction::kText},
-           {"numeric", Compaction::kNumeric}, {"byte", Compaction::kByte}};
-       for (const auto& [word, mode] : modes) {
-         if (SameWord(v, word)) return o.compaction = mode, true;
-       }
-       return false;
-     }},
-    {"allow-empty", "true or false",
-     [](Options& o, std::string_view v) {
-       const auto b = ParseBoolean(v);
-       return b ? (o.allowEmpty = *b, true) : false;
-     }},
-    {"macro", "true or false",
-     [](Options& o, std::string_view v) {
-       const auto b = ParseBoolean(v);
-       return b ? (o.macro = *b, true) : false;
-     }},
-    {"macro-file-id", "groups of three digits, each 000 to 899, 30 digits at most, or auto",
-     [](Options& o, std::string_view v) {
-       if (SameWord(v, "auto")) return o.macroFileId.clear(), true;
-       if (v.empty() || v.size() % 3 != 0 || v.size() > 30) return false;
-       for (std::size_t i = 0; i < v.size(); i += 3) {
-         const auto group = ParseInteger(v.substr(i, 3));
-         if (!group || *group > 899) return false;
-       }
-       o.macroFileId = std::string(v);
-       return true;
-     }},
-    {"macro-file-name", "printable ASCII, tab, line feed or carriage return, 100 characters at most",
-     [](Options& o, std::string_view v) {
-       if (v.size() > 100) return false;
-       for (char c : v) {
-         const auto b = static_cast<unsigned char>(c);
-         if (!((b >= 32 && b <= 126) || b == 9 || b == 10 || b == 13)) return false;
-       }
-       o.macroFileName = std::string(v);
-       return true;
-     }},
-    {"macro-segment-count", "true or false",
-     [](Options& o, std::string_view v) {
-       const auto b = ParseBoolean(v);
-       return b ? (o.macroSegmentCount = *b, true) : false;
-     }},
-    {"max-pixels", "1 to 10000000000 pixels a picture",
+       if (SameWord(v, "auto")) return o.rowHeight = 0, true;
+       const auto n = IntegerIn<1, 1000>(v);
+       return n ? (o.rowHeight = *n, true) : false;
+     },
+     [](const Options& o) { return o.rowHeight == 0 ? std::string("auto") : Integer(o.rowHeight); }},
+    {"max-pixels", "integer", "1...10000000000", "268435456", "the most pixels a picture may have", true,
+     "1 to 10000000000 pixels a picture",
      [](Options& o, std::string_view v) {
        const auto n = ParseInteger(v);
        if (!n || *n < 1 || *n > kLargestImageSide * kLargestImageSide) return false;
        return o.maxPixels = *n, true;
-     }},
+     },
+     [](const Options& o) { return std::to_string(o.maxPixels); }},
     // MicroPDF417, and the row count for both kinds.
-    {"micro", "true or false",
+    {"micro", "boolean", "true|false", "false", "MicroPDF417: 1 to 4 columns, a quiet zone of 1", false,
+     "true or false",
      [](Options& o, std::string_view v) {
        const auto b = ParseBoolean(v);
        return b ? (o.micro = *b, true) : false;
-     }},
-    {"rows", "3 to 90 (MicroPDF417: 4 to 44, a row count of its columns) or auto",
+     },
+     [](const Options& o) { return Boolean(o.micro); }},
+    {"rows", "integer", "3...90|auto", "auto", "exact rows (micro: one of its sizes)", false,
+     "3 to 90 (MicroPDF417: 4 to 44, a row count of its columns) or auto",
      [](Options& o, std::string_view v) {
        if (SameWord(v, "auto")) return o.rows = 0, true;
        const auto n = IntegerIn<3, 90>(v);
        return n ? (o.rows = *n, true) : false;
-     }},
+     },
+     [](const Options& o) { return o.rows == 0 ? std::string("auto") : Integer(o.rows); }},
 };
+
+const OptionEntry* Find(std::string_view name) {
+  for (const OptionEntry& entry : kOptions) {
+    if (SameWord(name, entry.name)) return &entry;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
+std::span<const OptionEntry> OptionCatalogue() { return kOptions; }
+
+const OptionEntry* FindOption(std::string_view name) { return Find(name); }
+
 OptionStatus SetOption(Options& options, std::string_view name, std::string_view value,
                        std::string& message) {
-  for (const OptionEntry& entry : kOptions) {
-    if (!SameWord(name, entry.name)) continue;
-    Options changed = options;
-    if (!entry.apply(changed, value)) {
-      message = std::string(entry.name) + ": " + Shown(value) + " is not " + std::string(entry.allowed);
-      return OptionStatus::kBadValue;
-    }
-    options = changed;
-    return OptionStatus::kOk;
+  const OptionEntry* entry = Find(name);
+  if (entry == nullptr) {
+    message = "unknown option " + Shown(name);
+    return OptionStatus::kUnknownName;
   }
-  message = "unknown option " + Shown(name);
-  return OptionStatus::kUnknownName;
+  Options changed = options;
+  if (!entry->apply(changed, value)) {
+    message = std::string(entry->name) + ": " + Shown(value) + " is not " + std::string(entry->allowed);
+    return OptionStatus::kBadValue;
+  }
+  options = changed;
+  return OptionStatus::kOk;
 }
 
 }  // namespace pdf417

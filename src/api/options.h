@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,25 @@ struct Options {
 };
 
 enum class OptionStatus { kOk, kUnknownName, kBadValue };
+
+// One row of the option catalogue: what the C API lists, the tool's --help
+// shows and the manual page is held to.
+struct OptionEntry {
+  std::string_view name;          // the tool's long option without its dashes
+  std::string_view type;          // boolean, integer, number, text or keyword
+  std::string_view values;        // as --help shows them: "0...8|auto"
+  std::string_view defaultValue;  // as Get gives it for new options
+  std::string_view help;          // one line
+  bool picture;                   // drawn at the layout stage, not encoded
+  std::string_view allowed;       // ends the message for a value refused: "0 to 8 or auto"
+  bool (*apply)(Options& options, std::string_view value);
+  std::string (*get)(const Options& options);
+};
+
+// Every option, in an order that setting them all again keeps.
+std::span<const OptionEntry> OptionCatalogue();
+// The row of a name (case-insensitive); null for none.
+const OptionEntry* FindOption(std::string_view name);
 
 // Sets one option from its name (case-insensitive, the tool's long option
 // without the dashes) and its text. On failure `options` is unchanged and

@@ -31,11 +31,9 @@ void SetSize(SymbolSettings& settings, std::int32_t width, std::int32_t height) 
 }
 
 void SetMessage(SymbolSettings& settings, const char* text) {
-  std::size_t length = text == nullptr ? 0 : strnlen(text, kMaxMessageLength);
-  // memcpy from a null pointer is undefined even for zero bytes.
-  if (length > 0) std::memcpy(settings.message.data(), text, length);
-  settings.message[length] = 0;
-  settings.messageLength = length;
+  // Cut to the store, so it always fits; an empty span copies nothing, null or not.
+  const std::size_t length = text == nullptr ? 0 : strnlen(text, kMaxMessageLength);
+  SetMessageBytes(settings, {reinterpret_cast<const std::uint8_t*>(text), length});
 }
 
 bool SetMessageBytes(SymbolSettings& settings, std::span<const std::uint8_t> bytes) {

@@ -41,16 +41,6 @@ static_assert(kCoefficients[0] == 522 && kCoefficients[1] == 568 && kCoefficient
 // Level 0: (x - 3)(x - 9) = x^2 - 12x + 27.
 constexpr std::array<std::uint16_t, 2> kLevelZeroCoefficients{27, kPrime - 12};
 
-}  // namespace
-
-std::int32_t EcCoefficient(int ecParameter, int index) {
-  if (ecParameter < 0 || ecParameter >= kLevels) return 0;
-  if (index < 0 || index >= ErrorCorrectionCount(ecParameter)) return 0;
-  return kCoefficients[TableOffset(ecParameter) + index];
-}
-
-namespace {
-
 // The k remainder registers are a window onto `w`, w[s] the lowest power:
 // shifting them up by one is moving the window down by one, onto a slot that
 // is still 0, so each codeword adds one term to every register in place, a

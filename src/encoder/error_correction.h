@@ -12,10 +12,6 @@ constexpr int kPrime = 929;  // codewords are integers modulo this prime
 // that row indicators carry is t + 1.
 constexpr int ErrorCorrectionCount(int ecParameter) { return 4 << ecParameter; }
 
-// Coefficient a_i of the generator polynomial for parameter t, lowest order
-// first, without the leading 1; 0 for t outside 0 ... 7 or i outside 0 ... k-1.
-std::int32_t EcCoefficient(int ecParameter, int index);
-
 // Writes the 2^(t+2) error-correction codewords of `symbol`'s leading
 // codewords into its tail: symbol.size() - k data codewords are read.
 void ComputeErrorCorrection(int ecParameter, std::span<std::uint16_t> symbol);

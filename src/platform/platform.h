@@ -102,8 +102,4 @@ std::unique_ptr<MetafileTarget> CreateEnhancedMetafileRecording(std::int32_t wid
 // stays as it was; `reason`, when given, then says why in a sentence.
 bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::string* reason = nullptr);
 
-// Why this thread's last ReplaceFile failed; empty after one that succeeded.
-// For callers that reach it only through an output call.
-const std::string& LastReplaceFileFailure();
-
 }  // namespace pdf417::platform

@@ -49,6 +49,8 @@ const char* const kCApi[] = {
     "pdf417_symbol_details_sized", "pdf417_symbol_modules", "pdf417_symbol_codewords",
     "pdf417_picture_new", "pdf417_picture_free", "pdf417_picture_size", "pdf417_picture_write_file",
     "pdf417_picture_write_memory", "pdf417_picture_write_pixels",
+    "pdf417_option_name",   "pdf417_option_info_get", "pdf417_options_get", "pdf417_format_from_path",
+    "pdf417_version",
 };
 
 TEST(Exports, TheTenAndTheCApiOnly) {

@@ -44,26 +44,5 @@ TEST(ErrorCorrection, SymbolsVanishAtEveryRootOfTheGenerator) {
   }
 }
 
-TEST(EcCoefficient, LevelOneAndOutOfRange) {
-  EXPECT_EQ(EcCoefficient(0, 0), 522);
-  EXPECT_EQ(EcCoefficient(0, 3), 809);
-  EXPECT_EQ(EcCoefficient(8, 0), 0);
-  EXPECT_EQ(EcCoefficient(0, 4), 0);
-}
-
-// Every table is the product of (x - 3^i): so 3^i is a root of each.
-TEST(EcCoefficient, EveryTableHasTheStandardRoots) {
-  for (int t = 0; t <= 7; ++t) {
-    const int k = ErrorCorrectionCount(t);
-    int root = 1;
-    for (int i = 1; i <= k; ++i) {
-      root = root * 3 % 929;
-      long value = 1;  // the leading coefficient of x^k
-      for (int j = k - 1; j >= 0; --j) value = (value * root + EcCoefficient(t, j)) % 929;
-      ASSERT_EQ(value, 0) << "t=" << t << " root 3^" << i;
-    }
-  }
-}
-
 }  // namespace
 }  // namespace pdf417

@@ -90,12 +90,10 @@ TEST(ReplaceFile, FailureLeavesTheOldFileAndNoTemporaryAndSaysWhy) {
     std::string reason;
     EXPECT_FALSE(platform::ReplaceFile(c.path.c_str(), {data}, &reason)) << c.name;
     EXPECT_NE(reason.find(c.says), std::string::npos) << c.name << ": " << reason;
-    EXPECT_EQ(platform::LastReplaceFileFailure(), reason) << c.name;
   }
   EXPECT_EQ(ReadFileBytes(existing), Bytes("precious"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2) << "no temporary left";
   ASSERT_TRUE(platform::ReplaceFile(existing.c_str(), {data}));
-  EXPECT_EQ(platform::LastReplaceFileFailure(), "") << "a success clears the last failure";
 }
 
 TEST(ReplaceFile, NewFileHonoursTheUmask) {

@@ -38,8 +38,6 @@ constexpr int kStalledWriteMilliseconds = 10000;
 // Names taken by someone else before us: try a few others, then give up.
 constexpr int kNameTries = 8;
 
-thread_local std::string lastFailure;
-
 class Failure {
  public:
   explicit Failure(std::string* reason) : reason_(reason) {}
@@ -47,7 +45,6 @@ class Failure {
   bool operator()(const std::string& what, int error = 0) const {
     std::string text = what;
     if (error != 0) text += std::string(": ") + std::strerror(error);
-    lastFailure = text;
     if (reason_ != nullptr) *reason_ = std::move(text);
     return false;
   }
@@ -306,13 +303,8 @@ bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::stri
   Kind kind = Kind::kMissing;
   struct stat info {};
   if (!Resolve(target, kind, info, fail)) return false;
-  const bool done = kind == Kind::kDirect ? WriteDirectly(target, parts, fail)
-                                          : WriteAndRename(target, kind == Kind::kFile ? &info : nullptr,
-                                                           parts, fail);
-  if (done) lastFailure.clear();
-  return done;
+  return kind == Kind::kDirect ? WriteDirectly(target, parts, fail)
+                                : WriteAndRename(target, kind == Kind::kFile ? &info : nullptr, parts, fail);
 }
-
-const std::string& LastReplaceFileFailure() { return lastFailure; }
 
 }  // namespace pdf417::platform

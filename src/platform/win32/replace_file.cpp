@@ -19,8 +19,6 @@ constexpr int kMoveTries = 20;
 constexpr DWORD kFirstPauseMilliseconds = 1;
 constexpr DWORD kLongestPauseMilliseconds = 64;
 
-thread_local std::string lastFailure;
-
 // Short whatever the target's name, unique in its folder to this process and call.
 std::string TemporaryName(const std::string& path) {
   static std::atomic<unsigned> counter{0};
@@ -54,7 +52,6 @@ std::string ErrorText(DWORD error) {
 bool Fail(std::string* reason, const std::string& what, DWORD error = 0) {
   std::string text = what;
   if (error != 0) text += ": " + ErrorText(error);
-  lastFailure = text;
   if (reason != nullptr) *reason = std::move(text);
   return false;
 }
@@ -128,17 +125,12 @@ bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::stri
   if (written && !closed) error = GetLastError();
   if (written && closed) {
     error = win32::MoveOver(temporary, path);
-    if (error == ERROR_SUCCESS) {
-      win32::lastFailure.clear();
-      return true;
-    }
+    if (error == ERROR_SUCCESS) return true;
     DeleteFileA(temporary.c_str());
     return win32::Fail(reason, "cannot replace '" + target + "'", error);
   }
   DeleteFileA(temporary.c_str());
   return win32::Fail(reason, "cannot write '" + target + "'", error);
 }
-
-const std::string& LastReplaceFileFailure() { return win32::lastFailure; }
 
 }  // namespace pdf417::platform
