@@ -98,7 +98,9 @@ class Pipeline {
     if (settings_.progress) bar_.Finish();
     int status = status_;
     if (reader_.failed()) {
-      err_ << "pdf417: cannot read the batch input after line " << nextRead_ << "\n";
+      const std::string why = reader_.error();
+      err_ << "pdf417: cannot read the batch input after line " << nextRead_ << (why.empty() ? "" : ": ") << why
+           << "\n";
       status = std::max(status, static_cast<int>(kExitInputOutput));
     }
     if (!settings_.quiet) {

@@ -63,6 +63,21 @@ bool IsTerminal(const std::ios& stream, const std::ios& standard, int fd) {
   return &stream == &standard && isatty(fd) == 1;
 }
 
+// Whether the input is standard input on a terminal, read through std::cin
+// or through a buffer of its descriptor.
+bool IsTerminalInput(const std::istream& input) {
+  if (const auto* buffer = dynamic_cast<const InputBuffer*>(input.rdbuf())) {
+    return buffer->fd() == STDIN_FILENO && isatty(STDIN_FILENO) == 1;
+  }
+  return IsTerminal(input, std::cin, STDIN_FILENO);
+}
+
+// "cannot read NAME: why", for a stream whose read failed.
+std::string CannotRead(const std::string& name, const std::istream& in) {
+  const std::string why = ReadFailure(in);
+  return "cannot read " + name + (why.empty() ? std::string() : ": " + why);
+}
+
 }  // namespace
 
 // main() only hands over its streams, so that tests and fuzzers run the whole
@@ -186,7 +201,8 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     settings.progress = !line.quiet && IsTerminal(err, std::cerr, STDERR_FILENO);
     if (settings.progress) settings.columns = TerminalColumns(STDERR_FILENO);
     std::istringstream argument;
-    std::ifstream file;
+    InputBuffer fileBuffer(-1);
+    std::istream file(&fileBuffer);
     std::istream* source = &input;
     std::string name = "standard input";
     if (!line.messages.empty()) {
@@ -194,11 +210,12 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
       source = &argument;
       name = "the message";
     } else if (!line.input.empty() && line.input != "-") {
-      file.open(line.input, std::ios::binary);
-      if (!file) return fail(kExitInputOutput, "cannot read " + line.input + ": " + std::strerror(errno));
+      if (!fileBuffer.Open(line.input)) {
+        return fail(kExitInputOutput, "cannot read " + line.input + ": " + std::strerror(errno));
+      }
       source = &file;
       name = line.input;
-    } else if (!line.quiet && IsTerminal(input, std::cin, STDIN_FILENO)) {
+    } else if (!line.quiet && IsTerminalInput(input)) {
       err << "pdf417: reading the message from the terminal; end it with Ctrl-D\n";
     }
     RereadableInput reader(*source, name);
@@ -213,16 +230,18 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     settings.quiet = line.quiet;
     settings.progress = !line.quiet && IsTerminal(err, std::cerr, STDERR_FILENO);
     if (settings.progress) settings.columns = TerminalColumns(STDERR_FILENO);
-    std::ifstream file;
+    InputBuffer fileBuffer(-1);
+    std::istream file(&fileBuffer);
     std::istream* source = &input;
-    if (line.batch == "-" && !line.quiet && IsTerminal(input, std::cin, STDIN_FILENO)) {
+    if (line.batch == "-" && !line.quiet && IsTerminalInput(input)) {
       err << "pdf417: reading the messages from the terminal, one a line; end them with Ctrl-D\n";
     }
     if (line.batch != "-") {
-      file.open(line.batch, std::ios::binary);
-      if (!file) return fail(kExitInputOutput, "cannot read " + line.batch + ": " + std::strerror(errno));
+      if (!fileBuffer.Open(line.batch)) {
+        return fail(kExitInputOutput, "cannot read " + line.batch + ": " + std::strerror(errno));
+      }
       struct stat info{};
-      if (stat(line.batch.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      if (fstat(fileBuffer.fd(), &info) == 0 && S_ISREG(info.st_mode)) {
         settings.totalBytes = static_cast<std::uint64_t>(info.st_size);
       }
       source = &file;
@@ -235,19 +254,21 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
   if (!line.messages.empty()) {
     message.assign(line.messages[0].begin(), line.messages[0].end());
   } else {
-    std::ifstream file;
+    InputBuffer fileBuffer(-1);
+    std::istream file(&fileBuffer);
     std::istream* source = &input;
     std::string name = "standard input";
     if (!line.input.empty() && line.input != "-") {
-      file.open(line.input, std::ios::binary);
-      if (!file) return fail(kExitInputOutput, "cannot read " + line.input + ": " + std::strerror(errno));
+      if (!fileBuffer.Open(line.input)) {
+        return fail(kExitInputOutput, "cannot read " + line.input + ": " + std::strerror(errno));
+      }
       source = &file;
       name = line.input;
-    } else if (!line.quiet && IsTerminal(input, std::cin, STDIN_FILENO)) {
+    } else if (!line.quiet && IsTerminalInput(input)) {
       err << "pdf417: reading the message from the terminal; end it with Ctrl-D\n";
     }
     const ReadStatus read = ReadMessage(*source, message);
-    if (read == ReadStatus::kFailed) return fail(kExitInputOutput, "cannot read " + name);
+    if (read == ReadStatus::kFailed) return fail(kExitInputOutput, CannotRead(name, *source));
     if (read == ReadStatus::kTooLong) {
       return fail(kExitNotEncodable, name + " holds more than the " + std::to_string(kLargestMessage) +
                                          " bytes that any symbol can hold; --macro spreads it over a sequence");

@@ -238,6 +238,65 @@ TEST(Tool, EndlessInputStopsAtOnce) {
   }
 }
 
+// A read that fails is never the end of the input, whatever the source: the
+// status is 3 with the reason, and a sequence leaves none of its files (its
+// second reading fails here, once symbols are written). The fifth read of a
+// file of 100 KB read through 64 KB at a time is the second reading's second.
+TEST(Tool, AReadThatFailsIsAnError) {
+  TempDir dir;
+  std::mt19937 random(5);
+  Bytes binary(100000);
+  for (auto& byte : binary) byte = static_cast<std::uint8_t>(random());
+  WriteFileBytes(dir.File("in.bin"), binary);
+  std::string lines;
+  for (int i = 1; i <= 20000; ++i) lines += std::to_string(i) + "\n";
+  WriteFileBytes(dir.File("lines.txt"), ToBytes(lines));
+  fs::create_directories(dir.File("o"));
+  struct Case {
+    const char* name;
+    std::string command;  // after the environment that makes the read fail
+    const char* says;
+  };
+  const Case cases[] = {
+      {"standard input cut by a pause", "PDF417_TEST_FAIL_READ=2 pdf417 -o o/one.png < <(printf %500s; sleep 0.2; "
+                                        "printf %500s)", "cannot read standard input: Input/output error"},
+      {"--input FILE", "PDF417_TEST_FAIL_READ=1 PDF417_TEST_FAIL_FD=3 pdf417 -i lines.txt -o o/one.png",
+       "cannot read lines.txt: Input/output error"},
+      {"--batch -", "PDF417_TEST_FAIL_READ=2 pdf417 --batch - -o 'o/{n}.png' -j 4 < lines.txt",
+       "cannot read the batch input after line"},
+      {"--batch FILE", "PDF417_TEST_FAIL_READ=2 PDF417_TEST_FAIL_FD=3 pdf417 --batch lines.txt -o 'o/{n}.png'",
+       "cannot read the batch input after line"},
+      {"--macro, first reading", "PDF417_TEST_FAIL_READ=2 pdf417 --macro -o 'o/p-{n}.png' < in.bin",
+       "cannot read standard input: Input/output error"},
+      {"--macro, second reading", "PDF417_TEST_FAIL_READ=5 pdf417 --macro -o 'o/p-{n}.png' < in.bin",
+       "every file of it removed"},
+      {"--macro from a pipe", "cat in.bin | PDF417_TEST_FAIL_READ=2 pdf417 --macro -o 'o/p-{n}.png'",
+       "cannot read standard input: Input/output error"},
+      {"--macro without a count", "PDF417_TEST_FAIL_READ=5 pdf417 --macro --macro-segment-count false "
+                                  "-o 'o/p-{n}.png' < in.bin", "every file of it removed"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunShell(dir, "export LD_PRELOAD='" FAILING_READ_PATH "' ASAN_OPTIONS=verify_asan_link_order=0; " +
+                                          c.command);
+    EXPECT_EQ(run.status, 3) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+    const bool batch = c.command.find("--batch") != std::string::npos;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir.File("o"))) {
+      ++files;
+      EXPECT_TRUE(batch) << c.name << " left " << entry.path();
+    }
+    // A batch keeps the whole lines read before the failure, and counts them.
+    if (batch) {
+      EXPECT_GT(files, 0u) << c.name;
+      EXPECT_LT(files, 20000u) << c.name;
+      EXPECT_NE(run.err.find(std::to_string(files) + " symbols written"), std::string::npos) << c.name << ": " << run.err;
+    }
+    fs::remove_all(dir.File("o"));
+    fs::create_directories(dir.File("o"));
+  }
+}
+
 // At the defaults every length decodes, turned or compact, and the picture
 // holds the whole symbol with its quiet zone: nothing clipped.
 TEST(Tool, DefaultsFitEveryLength) {
@@ -318,6 +377,33 @@ TEST(Tool, InfoTellsTheLayout) {
   for (const char* words : {"rows", "columns", "data codewords", "error-correction level", "module width",
                             "row height", " mm", "image"}) {
     EXPECT_NE(text.out.find(words), std::string::npos) << words << " not in:\n" << text.out;
+  }
+}
+
+// --info=json names the file as it is: valid UTF-8 unchanged, a byte of no
+// UTF-8 character as \udcXX, a quote, a backslash and a control escaped.
+TEST(Tool, InfoJsonNamesTheFileAsItIs) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"UTF-8", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80.bmp",
+       "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80.bmp"},
+      {"Latin-1", "Gr\xfc\xdf" "e.bmp", "Gr\\udcfc\\udcdf" "e.bmp"},
+      {"overlong slash", "a\xc0\xaf.bmp", "a\\udcc0\\udcaf.bmp"},
+      {"encoded surrogate", "\xed\xa0\x80.bmp", "\\udced\\udca0\\udc80.bmp"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80.bmp", "\\udcf4\\udc90\\udc80\\udc80.bmp"},
+      {"cut short", "\xe2\x82.bmp", "\\udce2\\udc82.bmp"},
+      {"quote, backslash, control", "q\"b\\t\x01\x7f.bmp", "q\\\"b\\\\t\\u0001\\u007f.bmp"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunTool(dir, {"x", "-o", dir.File(c.file), "--info=json"});
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_NE(run.out.find("\"file\":\"" + dir.File(c.json) + "\","), std::string::npos) << c.name << ": " << run.out;
+    EXPECT_TRUE(fs::exists(dir.File(c.file))) << c.name;
   }
 }
 
@@ -650,7 +736,8 @@ TEST(ToolMacro, VerifyAndInfoForEachSymbol) {
 }
 
 // A file that cannot be written ends the sequence, and the tool says how far
-// it came; on a terminal a bar shows the symbols done of the count.
+// it came and removes the part written, no use to a reader; on a terminal a
+// bar shows the symbols done of the count.
 TEST(ToolMacro, AWriteThatFailsStopsTheSequence) {
   TempDir dir;
   std::mt19937 random(9);
@@ -661,9 +748,12 @@ TEST(ToolMacro, AWriteThatFailsStopsTheSequence) {
   const Outcome run = RunTool(dir, {"--macro", "-i", dir.File("in.bin"), "-o", dir.File("out/p-{n}.png")});
   EXPECT_EQ(run.status, 3) << run.err;
   EXPECT_NE(run.err.find("symbol 3: cannot write"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("2 symbols of 5 written; the sequence is incomplete"), std::string::npos) << run.err;
-  EXPECT_TRUE(fs::exists(dir.File("out/p-2.png")));
+  EXPECT_NE(run.err.find("incomplete: 2 symbols of 5 written, and every file of it removed"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(dir.File("out/p-1.png")));
+  EXPECT_FALSE(fs::exists(dir.File("out/p-2.png")));
   EXPECT_FALSE(fs::exists(dir.File("out/p-4.png")));
+  EXPECT_TRUE(fs::is_directory(dir.File("out/p-3.png"))) << "what the tool did not write is not its to remove";
 
   const Outcome shown = RunShell(dir, "script -qec \"'" + std::string(PDF417_TOOL_PATH) + "' --macro -i in.bin -o " +
                                           "'bar-{n}.png'\" /dev/null");
