@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "progress.h"
@@ -16,6 +17,8 @@ namespace {
 
 struct Slot {
   Record record;
+  std::string path;
+  std::size_t nameTakenBy = 0;  // the earlier line whose file has this one's name; 0 when none
   JobResult result;
   bool done = false;
 };
@@ -39,9 +42,19 @@ class Pipeline {
         }
       }
       if (!reader_.Next(record)) break;
+      // Named here, in the input's order, so that of two lines with one name
+      // the first keeps it whichever thread is faster.
+      std::string path = settings_.pattern.Expand(record.number, record.bytes);
+      std::size_t takenBy = 0;
+      if (settings_.pattern.HasLine()) {
+        const auto [at, added] = names_.try_emplace(path, record.number);
+        if (!added) takenBy = at->second;
+      }
       std::lock_guard lock(mutex_);
       Slot& slot = slots_[nextRead_ % slots_.size()];
       std::swap(slot.record, record);
+      std::swap(slot.path, path);
+      slot.nameTakenBy = takenBy;
       slot.done = false;
       ++nextRead_;
       if (idleWorkers_ > 0) workerWakes_.notify_one();
@@ -69,7 +82,7 @@ class Pipeline {
         index = nextWork_++;
       }
       Slot& slot = slots_[index % slots_.size()];  // this thread's alone until it is marked done
-      slot.result = Process(slot.record);
+      slot.result = Process(slot);
       std::lock_guard lock(mutex_);
       slot.done = true;
       if (index != nextReport_) continue;
@@ -112,14 +125,21 @@ class Pipeline {
   }
 
  private:
-  JobResult Process(const Record& record) {
+  JobResult Process(const Slot& slot) {
+    const Record& record = slot.record;
+    JobResult result;
     if (record.tooLong) {
-      JobResult result;
       result.status = kExitNotEncodable;
       result.error = "longer than the " + std::to_string(kLargestMessage) + " bytes that any symbol can hold";
       return result;
     }
-    return RunJob(settings_.job, record.bytes, settings_.pattern.Expand(record.number, record.bytes), record.number);
+    if (slot.nameTakenBy > 0) {
+      result.status = kExitInputOutput;
+      result.error = "not written: its file " + slot.path + " is line " + std::to_string(slot.nameTakenBy) +
+                     "'s; {n} in the name keeps the files apart";
+      return result;
+    }
+    return RunJob(settings_.job, record.bytes, slot.path, record.number);
   }
 
   // Under the lock, in the input's order.
@@ -169,6 +189,8 @@ class Pipeline {
   int status_ = kExitWritten;
   static constexpr std::size_t kWarningsRemembered = 256;
   std::set<std::string> toldWarnings_;
+  // The names that {line} gave, each with its line: the reader's alone.
+  std::unordered_map<std::string, std::size_t> names_;
 };
 
 }  // namespace

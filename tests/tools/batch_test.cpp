@@ -165,6 +165,30 @@ TEST(Batch, LinePlaceholderNamesFilesSafely) {
   EXPECT_EQ(Decode(dir.File("2-_.._up.bmp")), ToBytes("../up"));
 }
 
+// Two lines never share a file: the first line with a name keeps it, a later
+// one is refused with both line numbers and exit status 3, whatever the
+// threads; the summary counts the files there. A line "-" is a file too.
+TEST(Batch, LinesWithOneNameAreRefusedAfterTheFirst) {
+  TempDir dir;
+  const std::string longA = std::string(64, 'z') + "a", longB = std::string(64, 'z') + "b";
+  WriteFileBytes(dir.File("lines.txt"), ToBytes("a b\na?b\n-\n" + longA + "\nx\r\nx\n" + longB + "\nok\n"));
+  for (const char* jobs : {"1", "4"}) {
+    fs::create_directories(dir.File(jobs));
+    const Outcome run = RunTool(dir, {"--batch", dir.File("lines.txt"), "-o", dir.File(jobs) + "/{line}", "-j", jobs});
+    EXPECT_EQ(run.status, 3) << jobs << ": " << run.err;
+    for (const char* refused : {"line 2: not written: its file ", "is line 1's", "line 6: not written", "is line 5's",
+                                "line 7: not written", "is line 4's", "5 symbols written, 3 failed (the first at line 2)"}) {
+      EXPECT_NE(run.err.find(refused), std::string::npos) << jobs << ": '" << refused << "' not in: " << run.err;
+    }
+    EXPECT_EQ(Decode(dir.File(jobs) + "/a_b"), ToBytes("a b")) << jobs;
+    EXPECT_EQ(Decode(dir.File(jobs) + "/-"), ToBytes("-")) << jobs;
+    EXPECT_EQ(Decode(dir.File(jobs) + "/x"), ToBytes("x")) << jobs;
+    EXPECT_EQ(Decode(dir.File(jobs) + "/" + std::string(64, 'z')), ToBytes(longA)) << jobs;
+    EXPECT_EQ(FilesIn(dir.File(jobs)).size(), 5u) << jobs;
+    EXPECT_EQ(run.out, "") << "nothing went to standard output";
+  }
+}
+
 // Each symbol of a batch is verified, and --info=json gives one object a
 // line, in the input's order.
 TEST(Batch, VerifyAndInfoCoverEverySymbol) {
@@ -237,6 +261,8 @@ TEST(OutputPattern, ExpandsEachPlaceholder) {
       {"high bytes", "{line}", 1, "\xff\x80", "__"},
       {"braces", "{{{n}}}", 7, "m", "{7}"},
       {"both", "{n:03}-{line}.png", 5, "ok", "005-ok.png"},
+      {"line that is a dash", "{line}", 1, "-", "./-"},
+      {"dash before a placeholder", "-{line}", 1, "", "-_"},
   };
   for (const Case& c : cases) {
     pdf417::tool::OutputPattern pattern;
