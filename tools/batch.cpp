@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -139,7 +140,14 @@ class Pipeline {
                      "'s; {n} in the name keeps the files apart";
       return result;
     }
-    return RunJob(settings_.job, record.bytes, slot.path, record.number);
+    try {
+      return RunJob(settings_.job, record.bytes, slot.path, record.number);
+    } catch (const std::bad_alloc&) {
+      // One line too large for the memory left; the others may still fit.
+      result.status = kExitInputOutput;
+      result.error = "out of memory";
+      return result;
+    }
   }
 
   // Under the lock, in the input's order.

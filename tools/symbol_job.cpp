@@ -275,6 +275,10 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
 
   if (settings.verify) {
     const Verification check = VerifySymbol(symbol, message, details.macro_index, details.macro_count);
+    if (check.status == VerifyStatus::kNoMemory) {
+      return fail(kExitInputOutput, "cannot verify " + (path == "-" ? std::string("the picture") : path) + ": " +
+                                        check.detail + "; it is written, and kept unverified");
+    }
     if (check.status != VerifyStatus::kMatch) return fail(kExitVerifyFailed, "verification failed: " + check.detail);
   }
   if (settings.info == InfoStyle::kText) result.info = DescribeText(details);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <new>
 
 #include "read_input.h"
 #include "run_tool.h"
@@ -17,5 +18,10 @@ int main(int argc, char** argv) {
   // from the end of the input.
   pdf417::tool::InputBuffer standardInput(STDIN_FILENO);
   std::istream input(&standardInput);
-  return pdf417::RunTool(argc, argv, input, std::cout, std::cerr);
+  try {
+    return pdf417::RunTool(argc, argv, input, std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "pdf417: out of memory\n";
+    return 3;
+  }
 }

@@ -452,6 +452,37 @@ TEST(Tool, VerifyReadsWhatWasWritten) {
   EXPECT_TRUE(fs::exists(dir.File("bad.png")));
 }
 
+// --verify reads what it needs of a large picture: the bars' part, at one
+// pixel of every few when that is large. A symbol alone in 40000 x 40000
+// pixels (a 200 MB file) verifies in 700 MB of address space, where a byte a
+// pixel would take 1.6 GB; in 300 MB, enough to write it but not to check it,
+// the tool says so and keeps the file (exit 3). Large modules are read too.
+TEST(Tool, VerifyLargePicturesInBoundedMemory) {
+  if (pdf417::testing::UnderSanitizer()) GTEST_SKIP() << "a sanitizer reserves its shadow memory up front";
+  TempDir dir;
+  struct Case {
+    const char* name;
+    long kilobytes;
+    std::string options;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a small symbol in a large picture", 700000, "--size 40000x40000 --frame dashed", 0, ""},
+      {"too little memory to verify", 300000, "--size 40000x40000", 3,
+       "cannot verify v.bmp: out of memory; it is written, and kept unverified"},
+      {"modules of 5 cm", 700000, "-x 5 --dpi 300 --orientation 90", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunShell(dir, "ulimit -v " + std::to_string(c.kilobytes) + "; pdf417 hello -o v.bmp --verify " +
+                                          c.options);
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_TRUE(fs::exists(dir.File("v.bmp"))) << c.name;
+    fs::remove(dir.File("v.bmp"));
+  }
+}
+
 TEST(Tool, FormatFollowsTheNameOrTheOption) {
   TempDir dir;
   fs::create_directory(dir.File("v1.2"));
