@@ -210,6 +210,14 @@ bool RereadableInput::Rewind() {
   return true;
 }
 
+void RecordReader::MakeInterruptible() {
+  if (auto* buffer = dynamic_cast<InputBuffer*>(in_.rdbuf())) buffer->MakeInterruptible();
+}
+
+void RecordReader::Interrupt() {
+  if (auto* buffer = dynamic_cast<InputBuffer*>(in_.rdbuf())) buffer->Interrupt();
+}
+
 RecordReader::RecordReader(std::istream& in, char separator)
     : in_(in), separator_(separator), buffer_(1 << 16) {}
 
@@ -220,8 +228,16 @@ bool RecordReader::Fill() {
     end_ -= begin_;
     begin_ = 0;
   }
-  in_.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
-  const auto got = static_cast<std::size_t>(in_.gcount());
+  // What the stream has, once it has anything: a line that came down a pipe
+  // is taken at once, not when 64 KB have come after it.
+  char* into = buffer_.data() + end_;
+  in_.peek();
+  std::streamsize taken = in_.good() ? in_.readsome(into, static_cast<std::streamsize>(buffer_.size() - end_)) : 0;
+  if (taken == 0 && in_.good()) {
+    in_.read(into, 1);  // a stream that cannot tell what it holds
+    taken = in_.gcount();
+  }
+  const auto got = static_cast<std::size_t>(taken);
   end_ += got;
   if (got == 0) {
     eof_ = true;

@@ -117,6 +117,10 @@ class RecordReader {
   bool failed() const { return failed_; }
   // Why, when the stream can tell: "Input/output error".
   std::string error() const { return ReadFailure(in_); }
+  // For a stream of an InputBuffer: a read that waits can be interrupted,
+  // which ends the input there.
+  void MakeInterruptible();
+  void Interrupt();
   // Bytes consumed so far, for the progress of a file of known size.
   std::uint64_t consumed() const { return consumed_; }
 

@@ -260,11 +260,11 @@ TEST(Tool, AReadThatFailsIsAnError) {
   const Case cases[] = {
       {"standard input cut by a pause", "PDF417_TEST_FAIL_READ=2 pdf417 -o o/one.png < <(printf %500s; sleep 0.2; "
                                         "printf %500s)", "cannot read standard input: Input/output error"},
-      {"--input FILE", "PDF417_TEST_FAIL_READ=1 PDF417_TEST_FAIL_FD=3 pdf417 -i lines.txt -o o/one.png",
+      {"--input FILE", "PDF417_TEST_FAIL_READ=1 PDF417_TEST_FAIL_FILE=/lines.txt pdf417 -i lines.txt -o o/one.png",
        "cannot read lines.txt: Input/output error"},
       {"--batch -", "PDF417_TEST_FAIL_READ=2 pdf417 --batch - -o 'o/{n}.png' -j 4 < lines.txt",
        "cannot read the batch input after line"},
-      {"--batch FILE", "PDF417_TEST_FAIL_READ=2 PDF417_TEST_FAIL_FD=3 pdf417 --batch lines.txt -o 'o/{n}.png'",
+      {"--batch FILE", "PDF417_TEST_FAIL_READ=2 PDF417_TEST_FAIL_FILE=/lines.txt pdf417 --batch lines.txt -o 'o/{n}.png'",
        "cannot read the batch input after line"},
       {"--macro, first reading", "PDF417_TEST_FAIL_READ=2 pdf417 --macro -o 'o/p-{n}.png' < in.bin",
        "cannot read standard input: Input/output error"},
