@@ -132,8 +132,9 @@ class Pipeline {
     }
     if (reader_.failed()) {
       const std::string why = reader_.error();
-      err_ << "pdf417: cannot read the batch input after line " << nextRead_ << (why.empty() ? "" : ": ") << why
-           << "\n";
+      err_ << "pdf417: cannot read " << settings_.inputName;
+      if (nextRead_ > 0) err_ << " after line " << nextRead_;
+      err_ << (why.empty() ? "" : ": ") << why << "\n";
       status = std::max(status, static_cast<int>(kExitInputOutput));
     }
     if (!settings_.quiet) {

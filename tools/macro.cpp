@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <string>
@@ -72,11 +73,12 @@ int TakeSymbol(void* context, const pdf417_symbol* symbol, int index, int count,
     }
   }
   if (!result.bytes.empty()) {
+    errno = 0;
     run.out.write(reinterpret_cast<const char*>(result.bytes.data()), static_cast<std::streamsize>(result.bytes.size()));
     run.out.flush();
     if (!run.out) {
       run.stopStatus = kExitInputOutput;
-      run.stopReason = "cannot write to standard output";
+      run.stopReason = "cannot write to standard output" + (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
       return kStopped;
     }
   }

@@ -246,6 +246,7 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
       }
       source = &file;
     }
+    settings.inputName = line.batch == "-" ? "standard input" : line.batch;
     RecordReader reader(*source, line.batchNul ? '\0' : '\n');
     return RunBatch(settings, reader, out, err);
   }
@@ -286,9 +287,13 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     for (const std::string& warning : result.warnings) err << "pdf417: warning: " << warning << "\n";
   }
   if (!result.bytes.empty()) {
+    errno = 0;  // what the stream's failed write left, if it was that
     out.write(reinterpret_cast<const char*>(result.bytes.data()), static_cast<std::streamsize>(result.bytes.size()));
     out.flush();
-    if (!out) return fail(kExitInputOutput, "cannot write to standard output");
+    if (!out) {
+      return fail(kExitInputOutput,
+                  "cannot write to standard output" + (errno != 0 ? ": " + std::string(std::strerror(errno)) : ""));
+    }
   }
   if (result.status != kExitWritten) return fail(result.status, result.error);
   // The picture holds standard output; the description then goes with the warnings.

@@ -145,6 +145,11 @@ TEST(Tool, MistakesSayWhatAndExitWithTheirStatus) {
       {"folder missing", {"m", "-o", dir.File("missing/x.bmp")}, 3, {"missing", "does not exist"}},
       {"batch folder missing", {"--batch", "-", "-o", dir.File("missing/{n}.bmp")}, 3, {"does not exist"}},
       {"output is a folder", {"m", "-o", dir.path()}, 3, {"cannot write"}},
+      {"input is a folder", {"-i", dir.path(), "-o", out}, 3, {"cannot read " + dir.path() + ": Is a directory"}},
+      {"batch input is a folder", {"--batch", dir.path(), "-o", dir.File("{n}.bmp")}, 3,
+       {"cannot read " + dir.path() + ": Is a directory"}},
+      {"sequence input is a folder", {"--macro", "-i", dir.path(), "-o", dir.File("{n}.bmp")}, 3,
+       {"cannot read " + dir.path() + ": Is a directory"}},
   };
   for (const Case& c : cases) {
     const Outcome run = RunTool(dir, c.args);
@@ -191,6 +196,18 @@ TEST(Tool, MessageSourcesAndTargets) {
     EXPECT_EQ(Decode(c.file), c.message) << c.name;
   }
   EXPECT_FALSE(fs::exists(dir.File("-"))) << "-o - wrote a file named -";
+}
+
+// A write to a full disk says so.
+TEST(Tool, AFullDiskIsToldWithItsReason) {
+  TempDir dir;
+  for (const char* command :
+       {"(pdf417 x -o - --format png > /dev/full)", "(pdf417 --macro x -o - --format png > /dev/full)"}) {
+    const Outcome run = RunShell(dir, command);
+    EXPECT_EQ(run.status, 3) << command << ": " << run.err;
+    EXPECT_NE(run.err.find("cannot write to standard output: No space left on device"), std::string::npos)
+        << command << ": " << run.err;
+  }
 }
 
 // A message typed at a terminal: the tool says where it reads from, and
@@ -263,9 +280,9 @@ TEST(Tool, AReadThatFailsIsAnError) {
       {"--input FILE", "PDF417_TEST_FAIL_READ=1 PDF417_TEST_FAIL_FILE=/lines.txt pdf417 -i lines.txt -o o/one.png",
        "cannot read lines.txt: Input/output error"},
       {"--batch -", "PDF417_TEST_FAIL_READ=2 pdf417 --batch - -o 'o/{n}.png' -j 4 < lines.txt",
-       "cannot read the batch input after line"},
+       "cannot read standard input after line"},
       {"--batch FILE", "PDF417_TEST_FAIL_READ=2 PDF417_TEST_FAIL_FILE=/lines.txt pdf417 --batch lines.txt -o 'o/{n}.png'",
-       "cannot read the batch input after line"},
+       "cannot read lines.txt after line"},
       {"--macro, first reading", "PDF417_TEST_FAIL_READ=2 pdf417 --macro -o 'o/p-{n}.png' < in.bin",
        "cannot read standard input: Input/output error"},
       {"--macro, second reading", "PDF417_TEST_FAIL_READ=5 pdf417 --macro -o 'o/p-{n}.png' < in.bin",
