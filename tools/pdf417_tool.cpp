@@ -52,6 +52,20 @@ std::string FormatFromName(const std::string& path) {
   return {};
 }
 
+std::string Upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// Whether the file name ends in an extension, as the C API reads it: a dot
+// after the last slash that does not start the name.
+bool HasExtension(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t dot = path.rfind('.');
+  return dot != std::string::npos && dot > start;
+}
+
 // A boolean as the library takes it; any other value it refuses.
 bool IsTrue(const std::string& value) {
   const std::string word = Lower(value);
@@ -93,7 +107,11 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
   };
 
   CommandLine line;
-  if (const std::string error = ParseCommandLine(argc, argv, line); !error.empty()) return usage(error);
+  if (const std::string error = ParseCommandLine(argc, argv, line); !error.empty()) {
+    // A message that starts with a dash reads as options.
+    if (error.starts_with("unknown option ")) return usage(error + "; a message that starts with '-' goes after --");
+    return usage(error);
+  }
   if (line.help) {
     out << HelpText();
     return kExitWritten;
@@ -149,13 +167,28 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     return usage("with --batch, -o needs {n} or {line} in the name, or each symbol would overwrite the last");
   }
   std::string format = line.format;
+  std::string formatWarning;
   if (format.empty()) {
     if (line.output == "-") return usage("writing to standard output: name the format with --format");
     format = FormatFromName(line.output);
     if (format.empty()) {
       return usage("cannot tell the format of " + line.output + ": use .bmp, .png, .svg, .wmf or .emf, or --format");
     }
+    if (!HasExtension(line.output)) {
+      formatWarning = line.output + " has no extension: it is written as BMP; --format or an extension names another";
+    }
+  } else if (line.output != "-" && HasExtension(line.output)) {
+    // --format wins over the name, as the C API has it, but not silently.
+    const std::string named = FormatFromName(line.output);
+    if (Lower(format) != named) {
+      formatWarning = line.output + " is written as " + Upper(format) + ", as --format asks, not as its name says";
+    }
   }
+  // A picture's bytes would garble the terminal; SVG is text.
+  if (line.output == "-" && Lower(format) != "svg" && IsTerminal(out, std::cout, STDOUT_FILENO)) {
+    return usage("standard output is a terminal: give -o FILE, send it to a pipe or a file, or --format svg");
+  }
+  if (!formatWarning.empty() && !line.quiet) err << "pdf417: warning: " << formatWarning << "\n";
 
   const std::unique_ptr<pdf417_options, OptionsDeleter> options(pdf417_options_new());
   if (!options) return fail(kExitInputOutput, "out of memory");

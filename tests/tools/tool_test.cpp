@@ -104,6 +104,7 @@ TEST(Tool, MistakesSayWhatAndExitWithTheirStatus) {
       {"unknown option", {"m", "-o", out, "--colour", "red"}, 1, {"unknown option", "colour"}},
       {"unknown option last", {"m", "-o", out, "--colour"}, 1, {"unknown option --colour"}},
       {"unknown short option", {"m", "-o", out, "-z"}, 1, {"unknown option", "-z"}},
+      {"a message that starts with a dash", {"-abc", "-o", out}, 1, {"unknown option", "goes after --"}},
       {"ec-level 9", {"m", "-o", out, "--ec-level", "9"}, 1, {"--ec-level: 9 is not 0 to 8 or auto"}},
       {"columns 31", {"m", "-o", out, "--columns", "31"}, 1, {"--columns", "31", "1 to 30"}},
       {"min-rows 2", {"m", "-o", out, "--min-rows", "2"}, 1, {"--min-rows", "3 to 90"}},
@@ -442,6 +443,9 @@ TEST(Tool, WarningsTellWhatChanged) {
        "error-correction level lowered"},
       {"error correction asked for is kept", {std::string(200, 'b'), "--ec-level", "5"}, nullptr},
       {"whole pixels keep it", {"x", "--info", "-x", "0.0508", "--dpi", "600"}, nullptr},  // 12 pixels exactly
+      {"the defaults", {"Hi"}, nullptr},
+      {"a format the name contradicts", {"x", "--format", "png"}, "is written as PNG, as --format asks"},
+      {"a format the name agrees with", {"x", "--format", "BMP"}, nullptr},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -451,9 +455,32 @@ TEST(Tool, WarningsTellWhatChanged) {
     if (c.warns == nullptr) {
       EXPECT_EQ(run.err, "") << c.name;
     } else {
-      EXPECT_NE(run.err.find(std::string("pdf417: warning: ") + c.warns), std::string::npos) << c.name << ": "
-                                                                                              << run.err;
+      EXPECT_NE(run.err.find("pdf417: warning: "), std::string::npos) << c.name << ": " << run.err;
+      EXPECT_NE(run.err.find(c.warns), std::string::npos) << c.name << ": " << run.err;
     }
+  }
+}
+
+// A name without an extension is a BMP, and the tool says so; a picture
+// never goes to a terminal, but SVG, which is text, may.
+TEST(Tool, NamesWithoutAnExtensionAndTerminalsAreTold) {
+  TempDir dir;
+  const Outcome bare = RunTool(dir, {"x", "-o", dir.File("label")});
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  EXPECT_NE(bare.err.find("warning: " + dir.File("label") + " has no extension: it is written as BMP"),
+            std::string::npos) << bare.err;
+  EXPECT_EQ(Decode(dir.File("label")), ToBytes("x"));
+  const Outcome hidden = RunTool(dir, {"x", "-o", dir.File(".png")});
+  EXPECT_NE(hidden.err.find("has no extension"), std::string::npos) << hidden.err;
+  struct Case {
+    const char* format;
+    int status;
+  };
+  for (const Case& c : {Case{"png", 1}, Case{"bmp", 1}, Case{"svg", 0}}) {
+    const Outcome run = RunShell(dir, "script -qec \"'" + std::string(PDF417_TOOL_PATH) + "' x -o - --format " +
+                                          c.format + "\" /dev/null");
+    EXPECT_EQ(run.status, c.status) << c.format << ": " << run.out;
+    EXPECT_EQ(run.out.find("standard output is a terminal") != std::string::npos, c.status == 1) << c.format;
   }
 }
 
