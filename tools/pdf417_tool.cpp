@@ -109,7 +109,9 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
   CommandLine line;
   if (const std::string error = ParseCommandLine(argc, argv, line); !error.empty()) {
     // A message that starts with a dash reads as options.
-    if (error.starts_with("unknown option ")) return usage(error + "; a message that starts with '-' goes after --");
+    if (error.starts_with("unknown option ") && error.find("did you mean") == std::string::npos) {
+      return usage(error + "; a message that starts with '-' goes after --");
+    }
     return usage(error);
   }
   if (line.help) {
