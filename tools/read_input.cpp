@@ -55,12 +55,6 @@ void InputBuffer::Interrupt() {
   if (wake_[1] >= 0) static_cast<void>(write(wake_[1], &byte, 1));
 }
 
-bool InputBuffer::interrupted() const {
-  if (wake_[0] < 0) return false;
-  pollfd wake{wake_[0], POLLIN, 0};
-  return poll(&wake, 1, 0) == 1;
-}
-
 // A file never keeps a read waiting; a pipe or a terminal may, until data
 // come or the read is interrupted. False when interrupted.
 bool InputBuffer::WaitForData() {

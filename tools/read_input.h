@@ -38,7 +38,6 @@ class InputBuffer : public std::streambuf {
   // Makes the reads interruptible by Interrupt(); false when it cannot.
   bool MakeInterruptible();
   void Interrupt();
-  bool interrupted() const;
 
  protected:
   int_type underflow() override;
