@@ -87,9 +87,11 @@ bool AsksForLargePicture(const std::vector<std::string>& arguments) {
   return false;
 }
 
+// As the tool and the C API read a name: a dot that starts it makes a hidden
+// name (".png"), not an extension.
 std::string Extension(const std::string& name) {
   const std::size_t dot = name.rfind('.');
-  std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot + 1);
   for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return extension;
 }

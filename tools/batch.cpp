@@ -1,12 +1,18 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 #include "batch.h"
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <condition_variable>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "progress.h"
@@ -14,8 +20,19 @@
 namespace pdf417::tool {
 namespace {
 
+const char* SignalName(int signal) {
+  switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "a signal";
+  }
+}
+
 struct Slot {
   Record record;
+  std::string path;
+  std::size_t nameTakenBy = 0;  // the earlier line whose file has this one's name; 0 when none
   JobResult result;
   bool done = false;
 };
@@ -34,14 +51,26 @@ class Pipeline {
         std::unique_lock lock(mutex_);
         if (nextRead_ - nextReport_ >= slots_.size()) {
           readerWaits_ = true;
-          readerWakes_.wait(lock, [this] { return nextRead_ - nextReport_ < slots_.size(); });
+          readerWakes_.wait(lock, [this] { return nextRead_ - nextReport_ < slots_.size() || stopSignal_ != 0; });
           readerWaits_ = false;
         }
+        if (stopSignal_ != 0) break;
       }
       if (!reader_.Next(record)) break;
+      // Named here, in the input's order, so that of two lines with one name
+      // the first keeps it whichever thread is faster.
+      std::string path = settings_.pattern.Expand(record.number, record.bytes);
+      std::size_t takenBy = 0;
+      if (settings_.pattern.HasLine()) {
+        const auto [at, added] = names_.try_emplace(path, record.number);
+        if (!added) takenBy = at->second;
+      }
       std::lock_guard lock(mutex_);
+      if (stopSignal_ != 0) break;  // read after the signal: not begun
       Slot& slot = slots_[nextRead_ % slots_.size()];
       std::swap(slot.record, record);
+      std::swap(slot.path, path);
+      slot.nameTakenBy = takenBy;
       slot.done = false;
       ++nextRead_;
       if (idleWorkers_ > 0) workerWakes_.notify_one();
@@ -49,7 +78,7 @@ class Pipeline {
     std::lock_guard lock(mutex_);
     inputEnded_ = true;
     workerWakes_.notify_all();
-    if (nextReport_ == nextRead_) finished_.notify_all();
+    if (Over()) finished_.notify_all();
   }
 
   // Each worker encodes the oldest record not yet taken. The one that
@@ -62,14 +91,14 @@ class Pipeline {
         std::unique_lock lock(mutex_);
         if (nextWork_ == nextRead_ && !inputEnded_) {
           ++idleWorkers_;
-          workerWakes_.wait(lock, [this] { return nextWork_ < nextRead_ || inputEnded_; });
+          workerWakes_.wait(lock, [this] { return nextWork_ < nextRead_ || inputEnded_ || stopSignal_ != 0; });
           --idleWorkers_;
         }
-        if (nextWork_ == nextRead_) return;
+        if (nextWork_ == nextRead_ || stopSignal_ != 0) return;
         index = nextWork_++;
       }
       Slot& slot = slots_[index % slots_.size()];  // this thread's alone until it is marked done
-      slot.result = Process(slot.record);
+      slot.result = Process(slot);
       std::lock_guard lock(mutex_);
       slot.done = true;
       if (index != nextReport_) continue;
@@ -79,14 +108,14 @@ class Pipeline {
       }
       // The reader is woken once half the ring is free, not for every slot.
       if (readerWaits_ && nextRead_ - nextReport_ <= slots_.size() / 2) readerWakes_.notify_one();
-      if (inputEnded_ && nextReport_ == nextRead_) finished_.notify_all();
+      if (Over()) finished_.notify_all();
     }
   }
 
   // On the calling thread: the progress until the end, then the summary.
   int Finish() {
     std::unique_lock lock(mutex_);
-    auto done = [this] { return inputEnded_ && nextReport_ == nextRead_; };
+    auto done = [this] { return Over(); };
     while (!done()) {
       if (settings_.progress) {
         finished_.wait_for(lock, std::chrono::milliseconds(100), done);
@@ -97,8 +126,15 @@ class Pipeline {
     }
     if (settings_.progress) bar_.Finish();
     int status = status_;
+    if (stopSignal_ != 0) {
+      err_ << "pdf417: stopped by " << SignalName(stopSignal_) << " after line " << lastReported_
+           << ": the files begun were finished, and no later line was written\n";
+    }
     if (reader_.failed()) {
-      err_ << "pdf417: cannot read the batch input after line " << nextRead_ << "\n";
+      const std::string why = reader_.error();
+      err_ << "pdf417: cannot read " << settings_.inputName;
+      if (nextRead_ > 0) err_ << " after line " << nextRead_;
+      err_ << (why.empty() ? "" : ": ") << why << "\n";
       status = std::max(status, static_cast<int>(kExitInputOutput));
     }
     if (!settings_.quiet) {
@@ -106,23 +142,58 @@ class Pipeline {
       if (failed_ > 0) err_ << ", " << failed_ << " failed (the first at line " << firstFailure_ << ")";
       err_ << "\n";
     }
+    if (stopSignal_ != 0) status = 128 + stopSignal_;
     return status;
   }
 
+  // From the signal thread: no new line is begun, those begun are finished
+  // and told, and a read that waits for input ends.
+  void Stop(int signal) {
+    {
+      std::lock_guard lock(mutex_);
+      stopSignal_ = signal;
+      readerWakes_.notify_all();
+      workerWakes_.notify_all();
+      if (Over()) finished_.notify_all();
+    }
+    reader_.Interrupt();
+  }
+
  private:
-  JobResult Process(const Record& record) {
+  JobResult Process(const Slot& slot) {
+    const Record& record = slot.record;
+    JobResult result;
     if (record.tooLong) {
-      JobResult result;
       result.status = kExitNotEncodable;
       result.error = "longer than the " + std::to_string(kLargestMessage) + " bytes that any symbol can hold";
       return result;
     }
-    return RunJob(settings_.job, record.bytes, settings_.pattern.Expand(record.number, record.bytes), record.number);
+    if (slot.nameTakenBy > 0) {
+      result.status = kExitInputOutput;
+      result.error = "not written: its file " + slot.path + " is line " + std::to_string(slot.nameTakenBy) +
+                     "'s; {n} in the name keeps the files apart";
+      return result;
+    }
+    try {
+      return RunJob(settings_.job, record.bytes, slot.path, record.number);
+    } catch (const std::bad_alloc&) {
+      // One line too large for the memory left; the others may still fit.
+      result.status = kExitInputOutput;
+      result.error = "out of memory";
+      return result;
+    }
+  }
+
+  // Under the lock: every line read has been told, or, once stopped, every
+  // line begun.
+  bool Over() const {
+    return inputEnded_ && (nextReport_ == nextRead_ || (stopSignal_ != 0 && nextReport_ == nextWork_));
   }
 
   // Under the lock, in the input's order.
   void Report(Slot& slot) {
     const Record& record = slot.record;
+    lastReported_ = record.number;
     const JobResult& result = slot.result;
     offset_ = record.endOffset;
     const bool speaks = !result.error.empty() || (!settings_.quiet && !result.warnings.empty());
@@ -165,20 +236,42 @@ class Pipeline {
   bool readerWaits_ = false, inputEnded_ = false;
   std::uint64_t written_ = 0, failed_ = 0, firstFailure_ = 0, offset_ = 0;
   int status_ = kExitWritten;
+  int stopSignal_ = 0;
+  std::size_t lastReported_ = 0;
   static constexpr std::size_t kWarningsRemembered = 256;
   std::set<std::string> toldWarnings_;
+  // The names that {line} gave, each with its line: the reader's alone.
+  std::unordered_map<std::string, std::size_t> names_;
 };
 
 }  // namespace
 
 int RunBatch(const BatchSettings& settings, RecordReader& reader, std::ostream& out, std::ostream& err) {
   Pipeline pipeline(settings, reader, out, err);
+  // SIGTERM, SIGINT and SIGHUP are taken by a thread of their own, blocked in
+  // every other, so that no file is cut short by one: the library writes
+  // each under a temporary name and renames it, and that is finished.
+  sigset_t stopping, previous;
+  sigemptyset(&stopping);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stopping, signal);
+  pthread_sigmask(SIG_BLOCK, &stopping, &previous);
+  reader.MakeInterruptible();
+  std::atomic<bool> over{false};
+  std::thread watcher([&] {
+    int signal = 0;
+    if (sigwait(&stopping, &signal) == 0 && !over.load()) pipeline.Stop(signal);
+  });
   std::vector<std::thread> threads;
   threads.reserve(static_cast<std::size_t>(settings.jobs) + 1);
   threads.emplace_back([&pipeline] { pipeline.Read(); });
   for (int i = 0; i < settings.jobs; ++i) threads.emplace_back([&pipeline] { pipeline.Work(); });
   const int status = pipeline.Finish();
   for (std::thread& thread : threads) thread.join();
+  // The signal thread waits still unless a signal came: one of its own ends it.
+  over.store(true);
+  pthread_kill(watcher.native_handle(), SIGHUP);
+  watcher.join();
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   return status;
 }
 

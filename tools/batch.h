@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
 #include "output_pattern.h"
 #include "read_input.h"
@@ -18,6 +19,7 @@ struct BatchSettings {
   bool progress = false;          // draw a progress bar on `err`
   int columns = 80;               // the terminal's width, for the bar
   std::uint64_t totalBytes = 0;   // the input's size when known, else 0
+  std::string inputName = "the batch input";  // for a read that fails
 };
 
 // One symbol for each record, encoded by a fixed pool of threads. The reader,

@@ -100,6 +100,40 @@ const OptionEntry* FindShort(char name) {
   return nullptr;
 }
 
+// "; did you mean --output?" for a name one or two edits from a listed one
+// (a letter missing, added, changed or two swapped), or that begins one; ""
+// when none is that near.
+std::string Suggestion(std::string_view typed) {
+  const std::string name = Lower(typed);
+  auto distance = [](std::string_view a, std::string_view b) {
+    // Optimal string alignment: Levenshtein with a swap of neighbours.
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+      for (std::size_t j = 1; j <= b.size(); ++j) {
+        const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+        d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+        if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+          d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+      }
+    }
+    return d[a.size()][b.size()];
+  };
+  std::string_view best;
+  std::size_t bestDistance = 3;
+  for (const OptionEntry& entry : Options()) {
+    std::size_t near = distance(name, entry.name);
+    if (name.size() >= 3 && entry.name.starts_with(name)) near = std::min<std::size_t>(near, 1);
+    if (near < bestDistance) {
+      bestDistance = near;
+      best = entry.name;
+    }
+  }
+  return best.empty() || name.size() < 2 ? std::string() : "; did you mean --" + std::string(best) + "?";
+}
+
 bool TakesValue(Kind kind) { return kind == Kind::kSymbolValue || kind == Kind::kToolValue; }
 
 std::string Shown(std::string_view text) {
@@ -188,7 +222,7 @@ std::string ParseCommandLine(int argc, char** argv, CommandLine& line) {
       const std::size_t equals = argument.find('=');
       const std::string name = argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
       const OptionEntry* entry = FindLong(name);
-      if (entry == nullptr) return "unknown option --" + name;
+      if (entry == nullptr) return "unknown option --" + name + Suggestion(name);
       const bool hasValue = equals != std::string::npos;
       std::string value = hasValue ? argument.substr(equals + 1) : std::string();
       if (TakesValue(entry->kind) && !hasValue) {

@@ -2,6 +2,9 @@
 #include "macro.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <string>
@@ -23,6 +26,7 @@ struct Run {
   std::optional<ProgressBar> bar{};
   int count = 0;
   std::uint64_t written = 0, failed = 0;
+  std::size_t lastFile = 0;  // the number of the last file written, kept or not
   std::size_t firstFailure = 0;
   int status = kExitWritten;
   int stopStatus = kExitWritten;
@@ -58,6 +62,7 @@ int TakeSymbol(void* context, const pdf417_symbol* symbol, int index, int count,
 
   const std::string path = settings.pattern.Expand(number, {});
   const JobResult result = WriteJob(settings.job, symbol, {data, size}, path, number);
+  if (result.fileWritten) run.lastFile = number;
   const std::string where = "pdf417: symbol " + std::to_string(number) + ": ";
   const bool speaks = !result.error.empty() || (!settings.quiet && !result.warnings.empty());
   if (speaks && run.bar) run.bar->Finish();
@@ -68,11 +73,12 @@ int TakeSymbol(void* context, const pdf417_symbol* symbol, int index, int count,
     }
   }
   if (!result.bytes.empty()) {
+    errno = 0;
     run.out.write(reinterpret_cast<const char*>(result.bytes.data()), static_cast<std::streamsize>(result.bytes.size()));
     run.out.flush();
     if (!run.out) {
       run.stopStatus = kExitInputOutput;
-      run.stopReason = "cannot write to standard output";
+      run.stopReason = "cannot write to standard output" + (errno != 0 ? ": " + std::string(std::strerror(errno)) : "");
       return kStopped;
     }
   }
@@ -116,9 +122,24 @@ int RunMacro(const MacroSettings& settings, RereadableInput& input, std::ostream
     err << "pdf417: " << reason << "\n";
     status = std::max(status, StatusOf(code));
   }
-  if (code != PDF417_OK && run.written > 0) {
-    err << "pdf417: " << Symbols(run.written) << " of " << (run.count > 0 ? std::to_string(run.count) : "more")
-        << " written; the sequence is incomplete\n";
+  if (code != PDF417_OK && run.lastFile > 0) {
+    // Part of a sequence is no use to a reader, and the last of its files may
+    // carry the terminator that says it is whole (when the input changed
+    // under the second reading): none is kept.
+    const std::string of = run.count > 0 ? " of " + std::to_string(run.count) : std::string();
+    if (settings.pattern.Prefix() == "-" && !settings.pattern.HasPlaceholder()) {
+      err << "pdf417: the sequence is incomplete: " << Symbols(run.written) << of
+          << " went to standard output\n";
+    } else {
+      std::uint64_t kept = 0;
+      for (std::size_t number = 1; number <= run.lastFile; ++number) {
+        const std::string path = settings.pattern.Expand(number, {});
+        if (std::remove(path.c_str()) != 0 && errno != ENOENT) ++kept;
+      }
+      err << "pdf417: the sequence is incomplete: " << Symbols(run.written) << of << " written, "
+          << (kept == 0 ? "and every file of it removed" : std::to_string(kept) + " of its files could not be removed")
+          << "\n";
+    }
   }
   if (code == PDF417_OK && !settings.quiet) {
     err << "pdf417: " << (run.written == 1 ? "a sequence of one symbol" : "a sequence of " + Symbols(run.written))

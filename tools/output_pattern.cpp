@@ -75,6 +75,8 @@ std::string OutputPattern::Expand(std::size_t number, std::span<const std::uint8
       name += word;
     }
   }
+  // "-" is standard output to the tool; a name made from data is a file's.
+  if (hasPlaceholder_ && name == "-") name = "./-";
   return name;
 }
 

@@ -15,6 +15,7 @@ namespace pdf417::tool {
 //           and '.' kept, every other byte '_', at most 64 bytes, never
 //           starting with '.'
 //   {{ }}   a brace
+// A name that would be "-" alone is "./-": a file, never standard output.
 class OutputPattern {
  public:
   // "" when `pattern` is well formed, else what is wrong.

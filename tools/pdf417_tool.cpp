@@ -47,9 +47,29 @@ std::string OptionValue(const pdf417_options* options, const char* name) {
   return value;
 }
 
+std::string Upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
 // Whether the stream is the process's own, on a terminal.
 bool IsTerminal(const std::ios& stream, const std::ios& standard, int fd) {
   return &stream == &standard && isatty(fd) == 1;
+}
+
+// Whether the input is standard input on a terminal, read through std::cin
+// or through a buffer of its descriptor.
+bool IsTerminalInput(const std::istream& input) {
+  if (const auto* buffer = dynamic_cast<const InputBuffer*>(input.rdbuf())) {
+    return buffer->fd() == STDIN_FILENO && isatty(STDIN_FILENO) == 1;
+  }
+  return IsTerminal(input, std::cin, STDIN_FILENO);
+}
+
+// "cannot read NAME: why", for a stream whose read failed.
+std::string CannotRead(const std::string& name, const std::istream& in) {
+  const std::string why = ReadFailure(in);
+  return "cannot read " + name + (why.empty() ? std::string() : ": " + why);
 }
 
 }  // namespace
@@ -67,7 +87,13 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
   };
 
   CommandLine line;
-  if (const std::string error = ParseCommandLine(argc, argv, line); !error.empty()) return usage(error);
+  if (const std::string error = ParseCommandLine(argc, argv, line); !error.empty()) {
+    // A message that starts with a dash reads as options.
+    if (error.starts_with("unknown option ") && error.find("did you mean") == std::string::npos) {
+      return usage(error + "; a message that starts with '-' goes after --");
+    }
+    return usage(error);
+  }
   if (line.help) {
     out << HelpText();
     return kExitWritten;
@@ -133,6 +159,7 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     return usage("with --batch, -o needs {n} or {line} in the name, or each symbol would overwrite the last");
   }
   std::string format = line.format;
+  std::string formatWarning;
   if (format.empty()) {
     if (line.output == "-") return usage("writing to standard output: name the format with --format");
     // The library's reading of the name, so that the tool writes what the
@@ -142,8 +169,23 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
       return usage("cannot tell the format of " + line.output + ": use .bmp, .png, .svg, .wmf or .emf, or --format");
     }
     format = named != nullptr ? named : "bmp";
+    if (named == nullptr) {
+      formatWarning = line.output + " has no extension: it is written as BMP; --format or an extension names another";
+    }
+  } else if (line.output != "-") {
+    // --format wins over the name, as the C API has it, but not silently.
+    const char* named = nullptr;
+    if (pdf417_format_from_path(line.output.c_str(), &named) == PDF417_OK && named != nullptr &&
+        Lower(format) != named) {
+      formatWarning = line.output + " is written as " + Upper(format) + ", as --format asks, not as its name says";
+    }
   }
   if (!optionError.empty()) return usage(optionError);
+  // A picture's bytes would garble the terminal; SVG is text.
+  if (line.output == "-" && Lower(format) != "svg" && IsTerminal(out, std::cout, STDOUT_FILENO)) {
+    return usage("standard output is a terminal: give -o FILE, send it to a pipe or a file, or --format svg");
+  }
+  if (!formatWarning.empty() && !line.quiet) err << "pdf417: warning: " << formatWarning << "\n";
 
   if (line.output != "-") {
     // A pattern's folder is known when no placeholder stands in it.
@@ -176,7 +218,8 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     settings.progress = !line.quiet && IsTerminal(err, std::cerr, STDERR_FILENO);
     if (settings.progress) settings.columns = TerminalColumns(STDERR_FILENO);
     std::istringstream argument;
-    std::ifstream file;
+    InputBuffer fileBuffer(-1);
+    std::istream file(&fileBuffer);
     std::istream* source = &input;
     std::string name = "standard input";
     if (!line.messages.empty()) {
@@ -184,11 +227,12 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
       source = &argument;
       name = "the message";
     } else if (!line.input.empty() && line.input != "-") {
-      file.open(line.input, std::ios::binary);
-      if (!file) return fail(kExitInputOutput, "cannot read " + line.input + ": " + std::strerror(errno));
+      if (!fileBuffer.Open(line.input)) {
+        return fail(kExitInputOutput, "cannot read " + line.input + ": " + std::strerror(errno));
+      }
       source = &file;
       name = line.input;
-    } else if (!line.quiet && IsTerminal(input, std::cin, STDIN_FILENO)) {
+    } else if (!line.quiet && IsTerminalInput(input)) {
       err << "pdf417: reading the message from the terminal; end it with Ctrl-D\n";
     }
     RereadableInput reader(*source, name);
@@ -203,20 +247,23 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     settings.quiet = line.quiet;
     settings.progress = !line.quiet && IsTerminal(err, std::cerr, STDERR_FILENO);
     if (settings.progress) settings.columns = TerminalColumns(STDERR_FILENO);
-    std::ifstream file;
+    InputBuffer fileBuffer(-1);
+    std::istream file(&fileBuffer);
     std::istream* source = &input;
-    if (line.batch == "-" && !line.quiet && IsTerminal(input, std::cin, STDIN_FILENO)) {
+    if (line.batch == "-" && !line.quiet && IsTerminalInput(input)) {
       err << "pdf417: reading the messages from the terminal, one a line; end them with Ctrl-D\n";
     }
     if (line.batch != "-") {
-      file.open(line.batch, std::ios::binary);
-      if (!file) return fail(kExitInputOutput, "cannot read " + line.batch + ": " + std::strerror(errno));
+      if (!fileBuffer.Open(line.batch)) {
+        return fail(kExitInputOutput, "cannot read " + line.batch + ": " + std::strerror(errno));
+      }
       struct stat info{};
-      if (stat(line.batch.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      if (fstat(fileBuffer.fd(), &info) == 0 && S_ISREG(info.st_mode)) {
         settings.totalBytes = static_cast<std::uint64_t>(info.st_size);
       }
       source = &file;
     }
+    settings.inputName = line.batch == "-" ? "standard input" : line.batch;
     RecordReader reader(*source, line.batchNul ? '\0' : '\n');
     return RunBatch(settings, reader, out, err);
   }
@@ -225,19 +272,21 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
   if (!line.messages.empty()) {
     message.assign(line.messages[0].begin(), line.messages[0].end());
   } else {
-    std::ifstream file;
+    InputBuffer fileBuffer(-1);
+    std::istream file(&fileBuffer);
     std::istream* source = &input;
     std::string name = "standard input";
     if (!line.input.empty() && line.input != "-") {
-      file.open(line.input, std::ios::binary);
-      if (!file) return fail(kExitInputOutput, "cannot read " + line.input + ": " + std::strerror(errno));
+      if (!fileBuffer.Open(line.input)) {
+        return fail(kExitInputOutput, "cannot read " + line.input + ": " + std::strerror(errno));
+      }
       source = &file;
       name = line.input;
-    } else if (!line.quiet && IsTerminal(input, std::cin, STDIN_FILENO)) {
+    } else if (!line.quiet && IsTerminalInput(input)) {
       err << "pdf417: reading the message from the terminal; end it with Ctrl-D\n";
     }
     const ReadStatus read = ReadMessage(*source, message);
-    if (read == ReadStatus::kFailed) return fail(kExitInputOutput, "cannot read " + name);
+    if (read == ReadStatus::kFailed) return fail(kExitInputOutput, CannotRead(name, *source));
     if (read == ReadStatus::kTooLong) {
       return fail(kExitNotEncodable, name + " holds more than the " + std::to_string(PDF417_MAX_DATA) +
                                          " bytes that any symbol can hold; --macro spreads it over a sequence");
@@ -255,9 +304,13 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     for (const std::string& warning : result.warnings) err << "pdf417: warning: " << warning << "\n";
   }
   if (!result.bytes.empty()) {
+    errno = 0;  // what the stream's failed write left, if it was that
     out.write(reinterpret_cast<const char*>(result.bytes.data()), static_cast<std::streamsize>(result.bytes.size()));
     out.flush();
-    if (!out) return fail(kExitInputOutput, "cannot write to standard output");
+    if (!out) {
+      return fail(kExitInputOutput,
+                  "cannot write to standard output" + (errno != 0 ? ": " + std::string(std::strerror(errno)) : ""));
+    }
   }
   if (result.status != kExitWritten) return fail(result.status, result.error);
   // The picture holds standard output; the description then goes with the warnings.

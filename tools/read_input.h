@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <istream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,50 @@ namespace pdf417::tool {
 // The library's bound: no symbol holds more. Reading stops at the byte after
 // it, so no input can run away with the memory or the time.
 inline constexpr std::size_t kLargestMessage = PDF417_MAX_DATA;
+
+// A descriptor read as a stream, which tells a failed read from the end of
+// the input: a stream over standard input counts a read error as its end
+// (only badbit tells, and a failed read does not set it). Seeks work where
+// the descriptor can seek. A read may be interrupted from another thread or a
+// signal handler, which then ends the input as if it ended there.
+class InputBuffer : public std::streambuf {
+ public:
+  // Reads `fd`, which stays the caller's.
+  explicit InputBuffer(int fd);
+  ~InputBuffer() override;
+  InputBuffer(const InputBuffer&) = delete;
+  InputBuffer& operator=(const InputBuffer&) = delete;
+
+  // Opens `path` for reading; false with errno set when it cannot.
+  bool Open(const std::string& path);
+  int fd() const { return fd_; }
+  // Why a read failed, as strerror gives it; "" while none has.
+  const std::string& error() const { return error_; }
+  bool failed() const { return !error_.empty(); }
+  // Makes the reads interruptible by Interrupt(); false when it cannot.
+  bool MakeInterruptible();
+  void Interrupt();
+
+ protected:
+  int_type underflow() override;
+  pos_type seekoff(off_type offset, std::ios_base::seekdir way, std::ios_base::openmode which) override;
+  pos_type seekpos(pos_type position, std::ios_base::openmode which) override;
+
+ private:
+  bool WaitForData();
+
+  int fd_ = -1;
+  bool owned_ = false;
+  bool regular_ = false;
+  int wake_[2] = {-1, -1};  // a pipe whose byte interrupts a read that waits
+  std::vector<char> buffer_;
+  std::string error_;
+};
+
+// Whether reading `in` failed, and why ("Input/output error"; "" when the
+// stream cannot tell).
+bool ReadFailed(const std::istream& in);
+std::string ReadFailure(const std::istream& in);
 
 enum class ReadStatus { kOk, kTooLong, kFailed };
 
@@ -70,6 +115,12 @@ class RecordReader {
   // The next record; false at the end of the input or on a read error.
   bool Next(Record& record);
   bool failed() const { return failed_; }
+  // Why, when the stream can tell: "Input/output error".
+  std::string error() const { return ReadFailure(in_); }
+  // For a stream of an InputBuffer: a read that waits can be interrupted,
+  // which ends the input there.
+  void MakeInterruptible();
+  void Interrupt();
   // Bytes consumed so far, for the progress of a file of known size.
   std::uint64_t consumed() const { return consumed_; }
 

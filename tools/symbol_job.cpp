@@ -92,19 +92,58 @@ int DescribeSymbol(const pdf417_symbol* symbol, InfoStyle style, std::string& te
   return PDF417_OK;
 }
 
+// The length of the well-formed UTF-8 sequence at `at` (RFC 3629: no
+// overlong forms, no surrogates, nothing past U+10FFFF); 0 when there is none.
+std::size_t Utf8Length(const unsigned char* at, std::size_t left) {
+  const unsigned char lead = at[0];
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (left < length || at[1] < low || at[1] > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((at[i] & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
+// Valid UTF-8 passes unchanged. A byte that is not part of any is written
+// \udcXX (XX the byte), the lone surrogate by which file-system interfaces
+// carry such bytes (Python's surrogateescape), so the name can be had back.
 std::string JsonString(const std::string& text) {
   std::string json = "\"";
-  for (unsigned char ch : text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char ch = bytes[i];
+    char escaped[8];
     if (ch == '"' || ch == '\\') {
       json += '\\';
       json += static_cast<char>(ch);
-    } else if (ch < 0x20 || ch >= 0x7F) {
-      char escaped[8];
+    } else if (ch < 0x20 || ch == 0x7F) {
       std::snprintf(escaped, sizeof escaped, "\\u%04x", ch);
       json += escaped;
-    } else {
+    } else if (ch < 0x80) {
       json += static_cast<char>(ch);
+    } else if (const std::size_t length = Utf8Length(bytes + i, text.size() - i); length > 0) {
+      json.append(text, i, length);
+      i += length;
+      continue;
+    } else {
+      std::snprintf(escaped, sizeof escaped, "\\udc%02x", ch);
+      json += escaped;
     }
+    ++i;
   }
   return json + "\"";
 }
@@ -254,6 +293,8 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
              failed != PDF417_OK) {
     // The library says why, in the system's words.
     return fail(StatusOf(failed), Reason(failed));
+  } else {
+    result.fileWritten = true;
   }
 
   if (settings.verify && details.micro) {
@@ -261,6 +302,10 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
                               "PDF417 only; not verified");
   } else if (settings.verify) {
     const Verification check = VerifySymbol(symbol, message, details.macro_index, details.macro_count);
+    if (check.status == VerifyStatus::kNoMemory) {
+      return fail(kExitInputOutput, "cannot verify " + (path == "-" ? std::string("the picture") : path) + ": " +
+                                        check.detail + "; it is written, and kept unverified");
+    }
     if (check.status != VerifyStatus::kMatch) return fail(kExitVerifyFailed, "verification failed: " + check.detail);
   }
   if (settings.info == InfoStyle::kText) result.info = DescribeText(details);

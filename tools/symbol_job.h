@@ -39,6 +39,7 @@ struct JobResult {
   std::vector<std::string> warnings;  // settings the library adjusted
   std::string info;                   // --info's lines or JSON object, ending in a newline
   std::vector<std::uint8_t> bytes;    // the file, when `path` was "-"
+  bool fileWritten = false;           // `path` holds the picture, whatever failed after
 };
 
 // Encodes one message and writes it to `path` ("-": into `bytes`), then

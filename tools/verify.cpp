@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <new>
 #include <vector>
 
 #ifdef PDF417_TOOL_HAVE_ZXING
@@ -45,15 +46,45 @@ std::uint32_t U32(const unsigned char* at) {
   return static_cast<std::uint32_t>(at[0] | at[1] << 8 | at[2] << 16) | static_cast<std::uint32_t>(at[3]) << 24;
 }
 
+// Most pixels of the picture that the reader is given: a picture larger than
+// that is of modules large enough to be read from one pixel of every few.
+constexpr std::size_t kMostReadPixels = std::size_t{1} << 24;
+
+// The columns [first, last] of the bar pixels (bit 0: the palette's first
+// entry is the bar colour) among `from` to `to` of a row; false when none.
+bool BarSpan(const unsigned char* row, int from, int to, int& first, int& last) {
+  auto bar = [row](int x) { return (row[x / 8] >> (7 - x % 8) & 1) == 0; };
+  int x = from;
+  // Whole bytes of background at a time: a picture is mostly white space.
+  while (x <= to && (x % 8 != 0 || x + 7 > to || row[x / 8] == 0xFF)) {
+    if (x % 8 == 0 && x + 7 <= to) {
+      x += 8;
+      continue;
+    }
+    if (bar(x)) break;
+    ++x;
+  }
+  if (x > to) return false;
+  while (!bar(x)) ++x;
+  first = x;
+  int y = to;
+  while (!bar(y)) y = (y % 8 == 7 && y - 7 >= first && row[y / 8] == 0xFF) ? y - 8 : y - 1;
+  last = y;
+  return true;
+}
+
 // The picture as a reader sees it: the symbol's one-bit BMP, made in memory,
 // with the two colours of its palette as grey levels, so that bars too pale
-// for their background fail as they would on paper.
+// for their background fail as they would on paper. Only the part that holds
+// bars is taken (a frame along the edge aside), and a part too large for the
+// reader's memory is taken at one pixel of every few each way.
 bool GreyPicture(const pdf417_symbol* symbol, std::vector<std::uint8_t>& grey, int& width, int& height,
-                 std::string& why) {
+                 std::string& why, bool& noMemory) {
   unsigned char* data = nullptr;
   std::size_t size = 0;
   if (const int code = pdf417_write_memory(symbol, "bmp", &data, &size); code != PDF417_OK) {
     why = pdf417_last_error();
+    noMemory = code == PDF417_ERROR_OUT_OF_MEMORY;
     return false;
   }
   const std::unique_ptr<unsigned char, void (*)(void*)> owned(data, pdf417_free);
@@ -64,11 +95,11 @@ bool GreyPicture(const pdf417_symbol* symbol, std::vector<std::uint8_t>& grey, i
   }
   const std::uint32_t offset = U32(data + 10), infoSize = U32(data + 14);
   const auto signedHeight = static_cast<std::int32_t>(U32(data + 22));
-  width = static_cast<int>(U32(data + 18));
-  height = signedHeight < 0 ? -signedHeight : signedHeight;
-  const std::size_t stride = (static_cast<std::size_t>(width) + 31) / 32 * 4;
+  const int pictureWidth = static_cast<int>(U32(data + 18));
+  const int pictureHeight = signedHeight < 0 ? -signedHeight : signedHeight;
+  const std::size_t stride = (static_cast<std::size_t>(pictureWidth) + 31) / 32 * 4;
   const unsigned char* palette = data + 14 + infoSize;
-  if (width <= 0 || offset > size || size - offset < stride * static_cast<std::size_t>(height) ||
+  if (pictureWidth <= 0 || offset > size || size - offset < stride * static_cast<std::size_t>(pictureHeight) ||
       palette + 8 > data + size) {
     why = "the picture's bitmap is cut short";
     return false;
@@ -78,21 +109,47 @@ bool GreyPicture(const pdf417_symbol* symbol, std::vector<std::uint8_t>& grey, i
     const unsigned char* bgr = palette + 4 * i;
     levels[i] = static_cast<std::uint8_t>((bgr[2] * 299 + bgr[1] * 587 + bgr[0] * 114) / 1000);
   }
+  auto rowAt = [&](int y) {
+    const int fileRow = signedHeight < 0 ? y : pictureHeight - 1 - y;
+    return data + offset + static_cast<std::size_t>(fileRow) * stride;
+  };
+  // The bars' box inside the outermost pixels, where a frame may run.
+  const bool hasInside = pictureWidth > 2 && pictureHeight > 2;
+  int left = pictureWidth, right = -1, top = pictureHeight, bottom = -1;
+  for (int y = hasInside ? 1 : 0; hasInside && y < pictureHeight - 1; ++y) {
+    int first = 0, last = 0;
+    if (!BarSpan(rowAt(y), 1, pictureWidth - 2, first, last)) continue;
+    left = std::min(left, first);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
+  }
+  if (right < 0) left = 0, right = pictureWidth - 1, top = 0, bottom = pictureHeight - 1;
+  const std::size_t boxWidth = static_cast<std::size_t>(right - left + 1);
+  const std::size_t boxHeight = static_cast<std::size_t>(bottom - top + 1);
+  std::size_t step = 1;
+  auto readSize = [&](std::size_t side, std::size_t by) { return (side + by - 1) / by + 2 * kMargin; };
+  while (readSize(boxWidth, step) * readSize(boxHeight, step) > kMostReadPixels) ++step;
+  width = static_cast<int>(readSize(boxWidth, step));
+  height = static_cast<int>(readSize(boxHeight, step));
   // A reader needs white space around a symbol, as a printed page gives it;
   // the picture's own quiet zone may be narrower than zxing-cpp wants.
-  const int paddedWidth = width + 2 * kMargin;
-  grey.assign(static_cast<std::size_t>(paddedWidth) * static_cast<std::size_t>(height + 2 * kMargin), 255);
-  for (int y = 0; y < height; ++y) {
-    const int fileRow = signedHeight < 0 ? y : height - 1 - y;
-    const unsigned char* row = data + offset + static_cast<std::size_t>(fileRow) * stride;
-    std::uint8_t* out =
-        grey.data() + static_cast<std::size_t>(y + kMargin) * static_cast<std::size_t>(paddedWidth) + kMargin;
-    for (int x = 0; x < width; ++x) out[x] = levels[row[x / 8] >> (7 - x % 8) & 1];
+  grey.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 255);
+  const std::size_t offsetInStep = step / 2;
+  for (int y = 0; y < height - 2 * kMargin; ++y) {
+    const std::size_t sourceY = std::min(top + y * step + offsetInStep, static_cast<std::size_t>(bottom));
+    const unsigned char* row = rowAt(static_cast<int>(sourceY));
+    std::uint8_t* out = grey.data() + static_cast<std::size_t>(y + kMargin) * static_cast<std::size_t>(width) + kMargin;
+    for (int x = 0; x < width - 2 * kMargin; ++x) {
+      const std::size_t sourceX = std::min(left + x * step + offsetInStep, static_cast<std::size_t>(right));
+      out[x] = levels[row[sourceX / 8] >> (7 - sourceX % 8) & 1];
+    }
   }
-  width = paddedWidth;
-  height += 2 * kMargin;
   return true;
 }
+
+Verification Verify(const pdf417_symbol* symbol, std::span<const std::uint8_t> message, int macroIndex,
+                    int macroCount);
 
 }  // namespace
 
@@ -100,10 +157,25 @@ bool CanVerify() { return true; }
 
 Verification VerifySymbol(const pdf417_symbol* symbol, std::span<const std::uint8_t> message, int macroIndex,
                           int macroCount) {
+  // Out of memory is the machine's fault, not the symbol's: told apart.
+  try {
+    return Verify(symbol, message, macroIndex, macroCount);
+  } catch (const std::bad_alloc&) {
+    return {VerifyStatus::kNoMemory, "out of memory"};
+  }
+}
+
+namespace {
+
+Verification Verify(const pdf417_symbol* symbol, std::span<const std::uint8_t> message, int macroIndex,
+                    int macroCount) {
   std::vector<std::uint8_t> grey;
   int paddedWidth = 0, paddedHeight = 0;
   std::string why;
-  if (!GreyPicture(symbol, grey, paddedWidth, paddedHeight, why)) return {VerifyStatus::kFailed, why};
+  bool noMemory = false;
+  if (!GreyPicture(symbol, grey, paddedWidth, paddedHeight, why, noMemory)) {
+    return {noMemory ? VerifyStatus::kNoMemory : VerifyStatus::kFailed, why};
+  }
   ZXing::DecodeHints hints;
   hints.setFormats(ZXing::BarcodeFormat::PDF417);
   hints.setTryRotate(true);
@@ -126,6 +198,8 @@ Verification VerifySymbol(const pdf417_symbol* symbol, std::span<const std::uint
                                        " bytes), not the message " + Quote(message) + " (" +
                                        std::to_string(message.size()) + " bytes)"};
 }
+
+}  // namespace
 
 #else
 

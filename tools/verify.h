@@ -12,7 +12,7 @@ namespace pdf417::tool {
 // Whether this build has a reader to verify with (zxing-cpp, optional).
 bool CanVerify();
 
-enum class VerifyStatus { kMatch, kMismatch, kUnreadable, kFailed };
+enum class VerifyStatus { kMatch, kMismatch, kUnreadable, kFailed, kNoMemory };
 
 struct Verification {
   VerifyStatus status = VerifyStatus::kFailed;

@@ -114,7 +114,8 @@ PDF417_API int PDF417_CALL pdf417_options_get(const pdf417_options* options, con
                                               size_t size);
 
 /* The format a file name asks for, by its extension (the text after the
-   last dot of the name's last component, in any case): *format is then
+   last dot of the name's last component, in any case; a component that
+   only starts with a dot, as ".png", has none): *format is then
    "bmp", "wmf", "emf", "png" or "svg", the library's own text. A name
    without an extension gives PDF417_OK and *format NULL: pdf417_write_file
    then needs the format named. Another extension gives

@@ -1037,7 +1037,8 @@ int pdf417_format_from_path(const char* path, const char** format) {
   const std::size_t slash = p.find_last_of('/');
   const std::string_view base = slash == std::string_view::npos ? p : p.substr(slash + 1);
   const std::size_t dot = base.find_last_of('.');
-  if (dot == std::string_view::npos || dot + 1 == base.size()) {
+  // A name that only starts with a dot (".png", a hidden file) has none.
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == base.size()) {
     *format = nullptr;
     return PDF417_OK;
   }

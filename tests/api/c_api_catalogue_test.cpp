@@ -142,7 +142,7 @@ struct NameCase {
 TEST(FormatFromPath, TheExtensionOfTheLastComponent) {
   const NameCase cases[] = {
       {"label.png", PDF417_OK, "png"},     {"LABEL.SVG", PDF417_OK, "svg"},   {"a.b.emf", PDF417_OK, "emf"},
-      {"dir/x.Wmf", PDF417_OK, "wmf"},     {".bmp", PDF417_OK, "bmp"},        {"dir.png/plain", PDF417_OK, nullptr},
+      {"dir/x.Wmf", PDF417_OK, "wmf"},     {".bmp", PDF417_OK, nullptr},      {"dir.png/plain", PDF417_OK, nullptr},
       {"plain", PDF417_OK, nullptr},       {"ends.", PDF417_OK, nullptr},     {"x.gif", PDF417_ERROR_UNKNOWN_FORMAT, "?"},
       {"x.pngx", PDF417_ERROR_UNKNOWN_FORMAT, "?"},
   };

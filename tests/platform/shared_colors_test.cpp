@@ -34,6 +34,10 @@ struct ObjectCase {
   off_t size;
   bool otherOwner;      // chown to nobody: only root can make such an object
   bool used;            // whether the child must take it for its colours
+  std::uint32_t presetBackground = kPresetBackground, presetBar = kPresetBar;
+  // What the child reads from a preset object of its size: a colour a host
+  // could set, red, green and blue only.
+  std::uint32_t seenBackground = kPresetBackground, seenBar = kPresetBar;
 };
 
 void PrintTo(const ObjectCase& object, std::ostream* out) { *out << object.name; }
@@ -85,7 +89,7 @@ TEST_P(SharedColorObject, IsUsedOnlyWhenPrivateToItsUserAndOfItsSize) {
     ASSERT_EQ(fchmod(fd, object.mode), 0);  // the umask cannot take bits away here
     ASSERT_EQ(ftruncate(fd, object.size), 0);
     if (object.size >= 8) {
-      const std::uint32_t preset[2] = {kPresetBackground, kPresetBar};
+      const std::uint32_t preset[2] = {object.presetBackground, object.presetBar};
       ASSERT_EQ(pwrite(fd, preset, sizeof preset, 0), static_cast<ssize_t>(sizeof preset));
     }
     if (object.otherOwner) {
@@ -112,8 +116,8 @@ TEST_P(SharedColorObject, IsUsedOnlyWhenPrivateToItsUserAndOfItsSize) {
   }
   if (object.used) {
     const bool preset = object.precreate && object.size == 8;
-    const std::uint32_t background = preset ? kPresetBackground : 0x00FFFFFF;
-    const std::uint32_t bar = preset ? kPresetBar : 0x00000000;
+    const std::uint32_t background = preset ? object.seenBackground : 0x00FFFFFF;
+    const std::uint32_t bar = preset ? object.seenBar : 0x00000000;
     EXPECT_EQ(seen.background, background);
     EXPECT_EQ(seen.bar, bar);
     ASSERT_TRUE(readable);
@@ -125,8 +129,8 @@ TEST_P(SharedColorObject, IsUsedOnlyWhenPrivateToItsUserAndOfItsSize) {
     EXPECT_EQ(info.st_size, object.size);
     if (object.size >= 8) {
       ASSERT_TRUE(readable);
-      EXPECT_EQ(now[0], kPresetBackground);
-      EXPECT_EQ(now[1], kPresetBar);
+      EXPECT_EQ(now[0], object.presetBackground);
+      EXPECT_EQ(now[1], object.presetBar);
     }
   }
 }
@@ -135,6 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
     Objects, SharedColorObject,
     ::testing::Values(ObjectCase{"created_fresh", false, 0600, 8, false, true},
                       ObjectCase{"private_and_of_its_size", true, 0600, 8, false, true},
+                      // Bytes ff ff ff ff 05 00 00 01: a palette index and an invalid colour to GDI.
+                      ObjectCase{"high_bytes_set", true, 0600, 8, false, true, 0xFFFFFFFF, 0x01000005,
+                                 0x00FFFFFF, 0x00000005},
                       ObjectCase{"readable_by_the_group", true, 0640, 8, false, false},
                       ObjectCase{"writable_by_others", true, 0606, 8, false, false},
                       // Its maker has not filled it yet, or was killed first: filled white and black.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -165,6 +166,90 @@ TEST(Batch, LinePlaceholderNamesFilesSafely) {
   EXPECT_EQ(Decode(dir.File("2-_.._up.bmp")), ToBytes("../up"));
 }
 
+// Two lines never share a file: the first line with a name keeps it, a later
+// one is refused with both line numbers and exit status 3, whatever the
+// threads; the summary counts the files there. A line "-" is a file too.
+TEST(Batch, LinesWithOneNameAreRefusedAfterTheFirst) {
+  TempDir dir;
+  const std::string longA = std::string(64, 'z') + "a", longB = std::string(64, 'z') + "b";
+  WriteFileBytes(dir.File("lines.txt"), ToBytes("a b\na?b\n-\n" + longA + "\nx\r\nx\n" + longB + "\nok\n"));
+  for (const char* jobs : {"1", "4"}) {
+    fs::create_directories(dir.File(jobs));
+    const Outcome run = RunTool(dir, {"--batch", dir.File("lines.txt"), "-o", dir.File(jobs) + "/{line}", "-j", jobs});
+    EXPECT_EQ(run.status, 3) << jobs << ": " << run.err;
+    for (const char* refused : {"line 2: not written: its file ", "is line 1's", "line 6: not written", "is line 5's",
+                                "line 7: not written", "is line 4's", "5 symbols written, 3 failed (the first at line 2)"}) {
+      EXPECT_NE(run.err.find(refused), std::string::npos) << jobs << ": '" << refused << "' not in: " << run.err;
+    }
+    EXPECT_EQ(Decode(dir.File(jobs) + "/a_b"), ToBytes("a b")) << jobs;
+    EXPECT_EQ(Decode(dir.File(jobs) + "/-"), ToBytes("-")) << jobs;
+    EXPECT_EQ(Decode(dir.File(jobs) + "/x"), ToBytes("x")) << jobs;
+    EXPECT_EQ(Decode(dir.File(jobs) + "/" + std::string(64, 'z')), ToBytes(longA)) << jobs;
+    EXPECT_EQ(FilesIn(dir.File(jobs)).size(), 5u) << jobs;
+    EXPECT_EQ(run.out, "") << "nothing went to standard output";
+  }
+}
+
+// Runs a bash command line in `dir`, where "pdf417" is the tool itself (so
+// that $! is its process); its status and what it wrote to standard error.
+Outcome RunShell(const TempDir& dir, const std::string& command) {
+  const std::string script = dir.File("run.sh");
+  fs::create_directories(dir.File("bin"));
+  fs::remove(dir.File("bin/pdf417"));
+  fs::create_symlink(PDF417_TOOL_PATH, dir.File("bin/pdf417"));
+  std::ofstream(script) << "cd '" << dir.path() << "' || exit 99\nPATH=\"$PWD/bin:$PATH\"\n" << command << "\n";
+  Outcome outcome;
+  const int status = std::system(("/bin/bash '" + script + "' 2> '" + dir.File("stderr.txt") + "'").c_str());
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.err = Text(dir.File("stderr.txt"));
+  return outcome;
+}
+
+// SIGTERM, SIGINT or SIGHUP in the middle of a batch: the files begun are
+// finished, no temporary is left, the tool says after which line it stopped
+// and exits with 128 + the signal. From a pipe that has no more to give yet,
+// the tool does not wait for it.
+TEST(Batch, ASignalFinishesTheFilesBegunAndLeavesNoTemporary) {
+  TempDir dir;
+  std::string lines;
+  for (int i = 1; i <= 100000; ++i) lines += "line " + std::to_string(i) + "\n";
+  WriteFileBytes(dir.File("lines.txt"), ToBytes(lines));
+  struct Case {
+    const char* name;
+    const char* signal;
+    int number;
+    std::string run;  // a batch into o/, started in the background
+  };
+  const Case cases[] = {
+      {"SIGTERM at -j 8", "TERM", 15, "pdf417 --batch lines.txt -o 'o/{n}.png' -j 8"},
+      {"SIGHUP at -j 1", "HUP", 1, "pdf417 --batch - -o 'o/{n}.png' -j 1 < lines.txt"},
+      {"SIGINT while a pipe waits", "INT", 2, "pdf417 --batch - -o 'o/{n}.png' < <(head -n 30 lines.txt; exec sleep 5)"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir.File("o"));
+    fs::create_directories(dir.File("o"));
+    const Outcome run = RunShell(dir, c.run + " & tool=$!; sleep 0.5; kill -" + c.signal + " $tool; wait $tool");
+    EXPECT_EQ(run.status, 128 + c.number) << c.name << ": " << run.err;
+    const std::string said = "pdf417: stopped by SIG" + std::string(c.signal) + " after line ";
+    const std::size_t at = run.err.find(said);
+    ASSERT_NE(at, std::string::npos) << c.name << ": " << run.err;
+    const std::size_t last = std::stoul(run.err.substr(at + said.size()));
+    EXPECT_NE(run.err.find(std::to_string(last) + " symbols written"), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_GT(last, 0u) << c.name;
+    EXPECT_LT(last, 100000u) << c.name << ": the batch ended before the signal";
+    // Every line up to the last told has its whole file, and nothing else is there.
+    const auto files = FilesIn(dir.File("o"));
+    EXPECT_EQ(files.size(), last) << c.name;
+    for (const auto& [name, bytes] : files) {
+      const std::size_t number = std::strtoul(name.c_str(), nullptr, 10);
+      EXPECT_TRUE(number >= 1 && number <= last && name == std::to_string(number) + ".png") << c.name << ": " << name;
+      const std::string text(bytes.begin(), bytes.end());
+      EXPECT_TRUE(text.starts_with("\x89PNG") && text.ends_with(std::string("IEND\xae\x42\x60\x82", 8)))
+          << c.name << ": " << name << " is not whole";
+    }
+  }
+}
+
 // Each symbol of a batch is verified, and --info=json gives one object a
 // line, in the input's order.
 TEST(Batch, VerifyAndInfoCoverEverySymbol) {
@@ -237,6 +322,8 @@ TEST(OutputPattern, ExpandsEachPlaceholder) {
       {"high bytes", "{line}", 1, "\xff\x80", "__"},
       {"braces", "{{{n}}}", 7, "m", "{7}"},
       {"both", "{n:03}-{line}.png", 5, "ok", "005-ok.png"},
+      {"line that is a dash", "{line}", 1, "-", "./-"},
+      {"dash before a placeholder", "-{line}", 1, "", "-_"},
   };
   for (const Case& c : cases) {
     pdf417::tool::OutputPattern pattern;

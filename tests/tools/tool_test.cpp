@@ -104,6 +104,10 @@ TEST(Tool, MistakesSayWhatAndExitWithTheirStatus) {
       {"unknown option", {"m", "-o", out, "--colour", "red"}, 1, {"unknown option", "colour"}},
       {"unknown option last", {"m", "-o", out, "--colour"}, 1, {"unknown option --colour"}},
       {"unknown short option", {"m", "-o", out, "-z"}, 1, {"unknown option", "-z"}},
+      {"a message that starts with a dash", {"-abc", "-o", out}, 1, {"unknown option", "goes after --"}},
+      {"a long option mistyped", {"m", "--ouptut", out}, 1, {"unknown option --ouptut; did you mean --output?"}},
+      {"a long option cut short", {"m", "-o", out, "--verif"}, 1, {"did you mean --verify?"}},
+      {"a library option mistyped", {"m", "-o", out, "--bar-colour", "#000000"}, 1, {"did you mean --bar-color?"}},
       {"ec-level 9", {"m", "-o", out, "--ec-level", "9"}, 1, {"--ec-level: 9 is not 0 to 8 or auto"}},
       {"columns 31", {"m", "-o", out, "--columns", "31"}, 1, {"--columns", "31", "1 to 30"}},
       {"min-rows 2", {"m", "-o", out, "--min-rows", "2"}, 1, {"--min-rows", "3 to 90"}},
@@ -145,6 +149,11 @@ TEST(Tool, MistakesSayWhatAndExitWithTheirStatus) {
       {"folder missing", {"m", "-o", dir.File("missing/x.bmp")}, 3, {"missing", "does not exist"}},
       {"batch folder missing", {"--batch", "-", "-o", dir.File("missing/{n}.bmp")}, 3, {"does not exist"}},
       {"output is a folder", {"m", "-o", dir.path()}, 3, {"cannot write"}},
+      {"input is a folder", {"-i", dir.path(), "-o", out}, 3, {"cannot read " + dir.path() + ": Is a directory"}},
+      {"batch input is a folder", {"--batch", dir.path(), "-o", dir.File("{n}.bmp")}, 3,
+       {"cannot read " + dir.path() + ": Is a directory"}},
+      {"sequence input is a folder", {"--macro", "-i", dir.path(), "-o", dir.File("{n}.bmp")}, 3,
+       {"cannot read " + dir.path() + ": Is a directory"}},
   };
   for (const Case& c : cases) {
     const Outcome run = RunTool(dir, c.args);
@@ -193,6 +202,18 @@ TEST(Tool, MessageSourcesAndTargets) {
   EXPECT_FALSE(fs::exists(dir.File("-"))) << "-o - wrote a file named -";
 }
 
+// A write to a full disk says so.
+TEST(Tool, AFullDiskIsToldWithItsReason) {
+  TempDir dir;
+  for (const char* command :
+       {"(pdf417 x -o - --format png > /dev/full)", "(pdf417 --macro x -o - --format png > /dev/full)"}) {
+    const Outcome run = RunShell(dir, command);
+    EXPECT_EQ(run.status, 3) << command << ": " << run.err;
+    EXPECT_NE(run.err.find("cannot write to standard output: No space left on device"), std::string::npos)
+        << command << ": " << run.err;
+  }
+}
+
 // A message typed at a terminal: the tool says where it reads from, and
 // Ctrl-D ends the message. script(1) gives it a pseudo-terminal.
 TEST(Tool, SaysWhenItReadsTheTerminal) {
@@ -235,6 +256,65 @@ TEST(Tool, EndlessInputStopsAtOnce) {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_LT(usage.ru_maxrss, kMostKilobytes) << c.name;
+  }
+}
+
+// A read that fails is never the end of the input, whatever the source: the
+// status is 3 with the reason, and a sequence leaves none of its files (its
+// second reading fails here, once symbols are written). The fifth read of a
+// file of 100 KB read through 64 KB at a time is the second reading's second.
+TEST(Tool, AReadThatFailsIsAnError) {
+  TempDir dir;
+  std::mt19937 random(5);
+  Bytes binary(100000);
+  for (auto& byte : binary) byte = static_cast<std::uint8_t>(random());
+  WriteFileBytes(dir.File("in.bin"), binary);
+  std::string lines;
+  for (int i = 1; i <= 20000; ++i) lines += std::to_string(i) + "\n";
+  WriteFileBytes(dir.File("lines.txt"), ToBytes(lines));
+  fs::create_directories(dir.File("o"));
+  struct Case {
+    const char* name;
+    std::string command;  // after the environment that makes the read fail
+    const char* says;
+  };
+  const Case cases[] = {
+      {"standard input cut by a pause", "PDF417_TEST_FAIL_READ=2 pdf417 -o o/one.png < <(printf %500s; sleep 0.2; "
+                                        "printf %500s)", "cannot read standard input: Input/output error"},
+      {"--input FILE", "PDF417_TEST_FAIL_READ=1 PDF417_TEST_FAIL_FILE=/lines.txt pdf417 -i lines.txt -o o/one.png",
+       "cannot read lines.txt: Input/output error"},
+      {"--batch -", "PDF417_TEST_FAIL_READ=2 pdf417 --batch - -o 'o/{n}.png' -j 4 < lines.txt",
+       "cannot read standard input after line"},
+      {"--batch FILE", "PDF417_TEST_FAIL_READ=2 PDF417_TEST_FAIL_FILE=/lines.txt pdf417 --batch lines.txt -o 'o/{n}.png'",
+       "cannot read lines.txt after line"},
+      {"--macro, first reading", "PDF417_TEST_FAIL_READ=2 pdf417 --macro -o 'o/p-{n}.png' < in.bin",
+       "cannot read standard input: Input/output error"},
+      {"--macro, second reading", "PDF417_TEST_FAIL_READ=5 pdf417 --macro -o 'o/p-{n}.png' < in.bin",
+       "every file of it removed"},
+      {"--macro from a pipe", "cat in.bin | PDF417_TEST_FAIL_READ=2 pdf417 --macro -o 'o/p-{n}.png'",
+       "cannot read standard input: Input/output error"},
+      {"--macro without a count", "PDF417_TEST_FAIL_READ=5 pdf417 --macro --macro-segment-count false "
+                                  "-o 'o/p-{n}.png' < in.bin", "every file of it removed"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunShell(dir, "export LD_PRELOAD='" FAILING_READ_PATH "' ASAN_OPTIONS=verify_asan_link_order=0; " +
+                                          c.command);
+    EXPECT_EQ(run.status, 3) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+    const bool batch = c.command.find("--batch") != std::string::npos;
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(dir.File("o"))) {
+      ++files;
+      EXPECT_TRUE(batch) << c.name << " left " << entry.path();
+    }
+    // A batch keeps the whole lines read before the failure, and counts them.
+    if (batch) {
+      EXPECT_GT(files, 0u) << c.name;
+      EXPECT_LT(files, 20000u) << c.name;
+      EXPECT_NE(run.err.find(std::to_string(files) + " symbols written"), std::string::npos) << c.name << ": " << run.err;
+    }
+    fs::remove_all(dir.File("o"));
+    fs::create_directories(dir.File("o"));
   }
 }
 
@@ -360,6 +440,33 @@ TEST(Tool, InfoShowsModulesAndCodewords) {
   EXPECT_EQ(values[0], static_cast<int>(values.size()) - 8);
 }
 
+// --info=json names the file as it is: valid UTF-8 unchanged, a byte of no
+// UTF-8 character as \udcXX, a quote, a backslash and a control escaped.
+TEST(Tool, InfoJsonNamesTheFileAsItIs) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string json;
+  };
+  const Case cases[] = {
+      {"UTF-8", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80.bmp",
+       "Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80.bmp"},
+      {"Latin-1", "Gr\xfc\xdf" "e.bmp", "Gr\\udcfc\\udcdf" "e.bmp"},
+      {"overlong slash", "a\xc0\xaf.bmp", "a\\udcc0\\udcaf.bmp"},
+      {"encoded surrogate", "\xed\xa0\x80.bmp", "\\udced\\udca0\\udc80.bmp"},
+      {"past U+10FFFF", "\xf4\x90\x80\x80.bmp", "\\udcf4\\udc90\\udc80\\udc80.bmp"},
+      {"cut short", "\xe2\x82.bmp", "\\udce2\\udc82.bmp"},
+      {"quote, backslash, control", "q\"b\\t\x01\x7f.bmp", "q\\\"b\\\\t\\u0001\\u007f.bmp"},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunTool(dir, {"x", "-o", dir.File(c.file), "--info=json"});
+    ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+    EXPECT_NE(run.out.find("\"file\":\"" + dir.File(c.json) + "\","), std::string::npos) << c.name << ": " << run.out;
+    EXPECT_TRUE(fs::exists(dir.File(c.file))) << c.name;
+  }
+}
+
 // Warnings for what the library adjusted or could not keep, silenced by --quiet.
 TEST(Tool, WarningsTellWhatChanged) {
   TempDir dir;
@@ -378,6 +485,9 @@ TEST(Tool, WarningsTellWhatChanged) {
        "error-correction level lowered"},
       {"error correction asked for is kept", {std::string(200, 'b'), "--ec-level", "5"}, nullptr},
       {"whole pixels keep it", {"x", "--info", "-x", "0.0508", "--dpi", "600"}, nullptr},  // 12 pixels exactly
+      {"the defaults", {"Hi"}, nullptr},
+      {"a format the name contradicts", {"x", "--format", "png"}, "is written as PNG, as --format asks"},
+      {"a format the name agrees with", {"x", "--format", "BMP"}, nullptr},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -387,9 +497,32 @@ TEST(Tool, WarningsTellWhatChanged) {
     if (c.warns == nullptr) {
       EXPECT_EQ(run.err, "") << c.name;
     } else {
-      EXPECT_NE(run.err.find(std::string("pdf417: warning: ") + c.warns), std::string::npos) << c.name << ": "
-                                                                                              << run.err;
+      EXPECT_NE(run.err.find("pdf417: warning: "), std::string::npos) << c.name << ": " << run.err;
+      EXPECT_NE(run.err.find(c.warns), std::string::npos) << c.name << ": " << run.err;
     }
+  }
+}
+
+// A name without an extension is a BMP, and the tool says so; a picture
+// never goes to a terminal, but SVG, which is text, may.
+TEST(Tool, NamesWithoutAnExtensionAndTerminalsAreTold) {
+  TempDir dir;
+  const Outcome bare = RunTool(dir, {"x", "-o", dir.File("label")});
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  EXPECT_NE(bare.err.find("warning: " + dir.File("label") + " has no extension: it is written as BMP"),
+            std::string::npos) << bare.err;
+  EXPECT_EQ(Decode(dir.File("label")), ToBytes("x"));
+  const Outcome hidden = RunTool(dir, {"x", "-o", dir.File(".png")});
+  EXPECT_NE(hidden.err.find("has no extension"), std::string::npos) << hidden.err;
+  struct Case {
+    const char* format;
+    int status;
+  };
+  for (const Case& c : {Case{"png", 1}, Case{"bmp", 1}, Case{"svg", 0}}) {
+    const Outcome run = RunShell(dir, "script -qec \"'" + std::string(PDF417_TOOL_PATH) + "' x -o - --format " +
+                                          c.format + "\" /dev/null");
+    EXPECT_EQ(run.status, c.status) << c.format << ": " << run.out;
+    EXPECT_EQ(run.out.find("standard output is a terminal") != std::string::npos, c.status == 1) << c.format;
   }
 }
 
@@ -403,6 +536,34 @@ TEST(Tool, VerifyReadsWhatWasWritten) {
   EXPECT_EQ(bad.status, 4) << bad.err;
   EXPECT_NE(bad.err.find("verification failed"), std::string::npos) << bad.err;
   EXPECT_TRUE(fs::exists(dir.File("bad.png")));
+}
+
+// --verify reads what it needs of a large picture: the bars' part, at one
+// pixel of every few when that is large. A symbol alone in 40000 x 40000
+// pixels (a 200 MB file) verifies in 700 MB of address space, where a byte a
+// pixel would take 1.6 GB. Large modules are read too.
+TEST(Tool, VerifyLargePicturesInBoundedMemory) {
+  if (pdf417::testing::UnderSanitizer()) GTEST_SKIP() << "a sanitizer reserves its shadow memory up front";
+  TempDir dir;
+  struct Case {
+    const char* name;
+    long kilobytes;
+    std::string options;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"a small symbol in a large picture", 700000, "--size 40000x40000 --frame dashed --max-pixels 1600000000", 0, ""},
+      {"modules of 5 cm", 700000, "-x 5 --dpi 300 --orientation 90 --max-pixels 1600000000", 0, ""},
+  };
+  for (const Case& c : cases) {
+    const Outcome run = RunShell(dir, "ulimit -v " + std::to_string(c.kilobytes) + "; pdf417 hello -o v.bmp --verify " +
+                                          c.options);
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+    EXPECT_TRUE(fs::exists(dir.File("v.bmp"))) << c.name;
+    fs::remove(dir.File("v.bmp"));
+  }
 }
 
 TEST(Tool, FormatFollowsTheNameOrTheOption) {
@@ -689,7 +850,8 @@ TEST(ToolMacro, VerifyAndInfoForEachSymbol) {
 }
 
 // A file that cannot be written ends the sequence, and the tool says how far
-// it came; on a terminal a bar shows the symbols done of the count.
+// it came and removes the part written, no use to a reader; on a terminal a
+// bar shows the symbols done of the count.
 TEST(ToolMacro, AWriteThatFailsStopsTheSequence) {
   TempDir dir;
   std::mt19937 random(9);
@@ -700,9 +862,12 @@ TEST(ToolMacro, AWriteThatFailsStopsTheSequence) {
   const Outcome run = RunTool(dir, {"--macro", "-i", dir.File("in.bin"), "-o", dir.File("out/p-{n}.png")});
   EXPECT_EQ(run.status, 3) << run.err;
   EXPECT_NE(run.err.find("symbol 3: cannot write"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("2 symbols of 5 written; the sequence is incomplete"), std::string::npos) << run.err;
-  EXPECT_TRUE(fs::exists(dir.File("out/p-2.png")));
+  EXPECT_NE(run.err.find("incomplete: 2 symbols of 5 written, and every file of it removed"), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(fs::exists(dir.File("out/p-1.png")));
+  EXPECT_FALSE(fs::exists(dir.File("out/p-2.png")));
   EXPECT_FALSE(fs::exists(dir.File("out/p-4.png")));
+  EXPECT_TRUE(fs::is_directory(dir.File("out/p-3.png"))) << "what the tool did not write is not its to remove";
 
   const Outcome shown = RunShell(dir, "script -qec \"'" + std::string(PDF417_TOOL_PATH) + "' --macro -i in.bin -o " +
                                           "'bar-{n}.png'\" /dev/null");

@@ -37,6 +37,7 @@ namespace {
 constexpr off_t kBackgroundOffset = 0;
 constexpr off_t kBarOffset = 4;
 constexpr off_t kObjectSize = 8;
+constexpr std::uint32_t kColorMask = 0x00FFFFFF;  // a COLORREF's red, green and blue
 // Filling a new object takes one write; a holder of the lock stopped this
 // long (by a debugger, say) is not waited for.
 constexpr int kLockTries = 1000;
@@ -146,6 +147,10 @@ Colors LoadSharedColors() {
   const std::lock_guard<std::mutex> hold(shared.mutex);
   const int fd = shared.Descriptor();
   if (fd >= 0 && pread(fd, pair, sizeof pair, 0) == static_cast<ssize_t>(sizeof pair)) {
+    // Any process of the user may write any bytes there; a host can only set
+    // red, green and blue, so the high byte is dropped as it would never be set.
+    pair[0] &= kColorMask;
+    pair[1] &= kColorMask;
     localBackground.store(pair[0], std::memory_order_relaxed);
     localBar.store(pair[1], std::memory_order_relaxed);
     return {pair[0], pair[1]};
