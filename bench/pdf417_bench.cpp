@@ -33,6 +33,7 @@
 #include "base/little_endian.h"
 #include "output/symbol_layout.h"
 #include "platform/platform.h"
+#include "pdf417/pdf417.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ constexpr std::array<Case, 4> kCases{{
 constexpr Case kLarge{1106, 0, 16, 6000, 4000};  // at 600 dpi
 constexpr int kLargeResolution = 600;
 constexpr int kScreenResolution = 96;
+// Messages of the PNG and BMP pictures in memory.
+constexpr std::array<int, 3> kPictureBytes{2, 200, 1000};
 
 std::string g_dir;
 
@@ -225,6 +228,38 @@ void ZxingMemory(benchmark::State& state, Case c) {
   }
 }
 
+// A picture in memory through the C API, as a host makes one: the symbol is
+// encoded once, the picture written each time (2 px modules, 6 px rows).
+void OursPictureMemory(benchmark::State& state, int bytes, const char* format) {
+  const auto message = Message(bytes);
+  pdf417_options* options = pdf417_options_new();
+  pdf417_symbol* symbol = nullptr;
+  const bool made = options != nullptr && pdf417_options_set(options, "module-width", "2") == PDF417_OK &&
+                    pdf417_options_set(options, "row-height", "6") == PDF417_OK &&
+                    pdf417_encode(options, message.data(), message.size(), &symbol) == PDF417_OK;
+  pdf417_options_free(options);
+  if (!made) {
+    state.SkipWithError(pdf417_last_error());
+    return;
+  }
+  std::size_t size = 0;
+  for (auto _ : state) {
+    unsigned char* data = nullptr;
+    if (pdf417_write_memory(symbol, format, &data, &size) != PDF417_OK) {
+      state.SkipWithError(pdf417_last_error());
+      break;
+    }
+    benchmark::DoNotOptimize(data);
+    pdf417_free(data);
+  }
+  int width = 0, height = 0;
+  if (pdf417_symbol_info(symbol, nullptr, nullptr, &width, &height) == PDF417_OK) {
+    state.SetLabel(std::to_string(width) + " x " + std::to_string(height));
+  }
+  pdf417_symbol_free(symbol);
+  state.counters["file_bytes"] = static_cast<double>(size);
+}
+
 template <auto Save>
 void OursMetafile(benchmark::State& state, Case c, const char* extension) {
   auto records = OurRecords(c);
@@ -299,6 +334,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::fprintf(out, "%8d %10.2f %10.2f %10.2f %10.2f %10.2f %11.2f\n", c.bytes, up, turned, turned / up, fileUp,
                    fileTurned, up / Get("memory/memset/" + n));
     }
+    std::fprintf(out, "\nPNG and BMP in memory through the C API\n%8s %10s %10s %10s\n", "bytes", "png", "bmp",
+                 "png/bmp");
+    for (const int n : kPictureBytes) {
+      const double png = Get("picture/png/" + std::to_string(n)), bmp = Get("picture/bmp/" + std::to_string(n));
+      std::fprintf(out, "%8d %10.2f %10.2f %10.2f\n", n, png, bmp, png / bmp);
+    }
     std::fprintf(out, "\nMetafiles, end to end\n%8s %10s %10s\n", "bytes", "wmf", "emf");
     for (const Case& c : kCases) {
       const std::string n = std::to_string(c.bytes);
@@ -360,6 +401,12 @@ void RegisterAll() {
     add("memory/memset/" + n, [c](benchmark::State& s) { MemsetMemory(s, c); });
     if (ZintEncodes(c)) add("memory/zint/" + n, [c](benchmark::State& s) { ZintMemory(s, c); });
     if (ZxingEncodes(c)) add("memory/zxing/" + n, [c](benchmark::State& s) { ZxingMemory(s, c); });
+  }
+  for (const int n : kPictureBytes) {
+    for (const char* format : {"png", "bmp"}) {
+      add(std::string("picture/") + format + "/" + std::to_string(n),
+          [n, format](benchmark::State& s) { OursPictureMemory(s, n, format); });
+    }
   }
   add("large_bmp/ours", [](benchmark::State& s) { OursBmpFile(s, kLarge, kLargeResolution); });
   add("large_bmp/floor", [](benchmark::State& s) { FloorFile(s, kLarge, kLargeResolution); });

@@ -1,59 +1,112 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-// Through libpng: as fast as libspng on our pictures and the same bytes, and
-// on every system already.
+// The chunks are written here, field by field; only the deflate stream comes
+// from the library behind output/deflate.h. A symbol's pixel rows repeat a
+// row's height at a time, so each row that equals the one above goes out
+// under the Up filter (all zero bytes, which deflate takes almost for free)
+// and every other row unfiltered.
 #include "output/png_file.h"
 
-#include <png.h>
-
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <new>
+
+#include "output/deflate.h"
 
 namespace pdf417 {
 namespace {
 
-struct Sink {
-  std::vector<std::uint8_t>* out;
-};
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::uint8_t kFilterNone = 0, kFilterUp = 2;
+// A scratch buffer this large or smaller stays with the thread for the next
+// picture; a larger one is given back.
+constexpr std::size_t kKeptScratch = std::size_t{1} << 20;
 
-void Write(png_structp png, png_bytep data, png_size_t size) {
-  auto* sink = static_cast<Sink*>(png_get_io_ptr(png));
-  bool grown = true;
-  try {
-    sink->out->insert(sink->out->end(), data, data + size);
-  } catch (const std::bad_alloc&) {
-    grown = false;
-  }
-  // png_error leaves by longjmp, which must not cross the handler above.
-  if (!grown) png_error(png, "out of memory");
+void PutBigU32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+  out[at] = static_cast<std::uint8_t>(value >> 24);
+  out[at + 1] = static_cast<std::uint8_t>(value >> 16);
+  out[at + 2] = static_cast<std::uint8_t>(value >> 8);
+  out[at + 3] = static_cast<std::uint8_t>(value);
 }
 
-void Flush(png_structp) {}
-
-// Quiet: a failure is reported by the result.
-void Warn(png_structp, png_const_charp) {}
-[[noreturn]] void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-
-png_color PngColor(std::uint32_t color) {
-  return {static_cast<png_byte>(color & 0xFF), static_cast<png_byte>(color >> 8 & 0xFF),
-          static_cast<png_byte>(color >> 16 & 0xFF)};
+// Opens a chunk: room for its length, then its type. Returns where it starts.
+std::size_t BeginChunk(std::vector<std::uint8_t>& out, const char (&type)[5]) {
+  const std::size_t at = out.size();
+  out.resize(at + 4);
+  out.insert(out.end(), type, type + 4);
+  return at;
 }
 
-// Everything libpng touches between setjmp and longjmp is plain data set up
-// before, so that a jump skips no destructor.
-bool Encode(png_structp png, png_infop info, std::int32_t width, std::int32_t height,
-            const std::uint8_t* rows, std::size_t rowBytes, const png_color* palette,
-            png_uint_32 pixelsPerMetre) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 1,
-               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_set_PLTE(png, info, palette, 2);
-  png_set_pHYs(png, info, pixelsPerMetre, pixelsPerMetre, PNG_RESOLUTION_METER);
-  png_write_info(png, info);
-  for (std::int32_t y = 0; y < height; ++y) {
-    png_write_row(png, rows + static_cast<std::size_t>(y) * rowBytes);
+// Fills in the length and appends the CRC of type and data.
+void EndChunk(std::vector<std::uint8_t>& out, std::size_t at) {
+  const std::size_t length = out.size() - at - 8;
+  PutBigU32(out, at, static_cast<std::uint32_t>(length));
+  const std::uint32_t crc = Crc32(0, std::span(out).subspan(at + 4, length + 4));
+  out.resize(out.size() + 4);
+  PutBigU32(out, out.size() - 4, crc);
+}
+
+void AppendBigU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  out.resize(out.size() + 4);
+  PutBigU32(out, out.size() - 4, value);
+}
+
+// The scanlines as deflate takes them: a filter byte, then the row's bytes.
+void FilterRows(std::int32_t height, const std::uint8_t* rows, std::size_t rowBytes, std::size_t lineBytes,
+                std::uint8_t* filtered) {
+  for (std::int32_t y = 0; y < height; ++y, filtered += lineBytes + 1) {
+    const std::uint8_t* row = rows + static_cast<std::size_t>(y) * rowBytes;
+    if (y > 0 && std::memcmp(row, row - rowBytes, lineBytes) == 0) {
+      filtered[0] = kFilterUp;
+      std::memset(filtered + 1, 0, lineBytes);
+    } else {
+      filtered[0] = kFilterNone;
+      std::memcpy(filtered + 1, row, lineBytes);
+    }
   }
-  png_write_end(png, info);
+}
+
+bool Encode(std::int32_t width, std::int32_t height, const std::uint8_t* rows, std::size_t rowBytes,
+            const std::array<std::uint32_t, 2>& palette, std::int32_t dpi, std::vector<std::uint8_t>& out) {
+  // The stored rows hold exactly the picture's bytes; padding beyond them is not ours to send.
+  const std::size_t lineBytes = (static_cast<std::size_t>(width) + 7) / 8;
+  if (static_cast<std::size_t>(height) > std::numeric_limits<std::size_t>::max() / (lineBytes + 1)) return false;
+  const std::size_t scanlines = (lineBytes + 1) * static_cast<std::size_t>(height);
+  thread_local std::vector<std::uint8_t> scratch;
+  scratch.resize(scanlines);
+  FilterRows(height, rows, rowBytes, lineBytes, scratch.data());
+  // Rows are usually far apart in bytes from what deflate gives back: guess a tenth.
+  out.reserve(64 + scanlines / 10);
+  out.insert(out.end(), std::begin(kSignature), std::end(kSignature));
+
+  std::size_t at = BeginChunk(out, "IHDR");
+  AppendBigU32(out, static_cast<std::uint32_t>(width));
+  AppendBigU32(out, static_cast<std::uint32_t>(height));
+  // One bit a pixel, a palette, deflate, the adaptive filters, no interlace.
+  out.insert(out.end(), {1, 3, 0, 0, 0});
+  EndChunk(out, at);
+
+  at = BeginChunk(out, "PLTE");
+  for (const std::uint32_t color : palette) {
+    out.insert(out.end(), {static_cast<std::uint8_t>(color & 0xFF), static_cast<std::uint8_t>(color >> 8 & 0xFF),
+                           static_cast<std::uint8_t>(color >> 16 & 0xFF)});
+  }
+  EndChunk(out, at);
+
+  at = BeginChunk(out, "pHYs");
+  const auto pixelsPerMetre = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
+  AppendBigU32(out, pixelsPerMetre);
+  AppendBigU32(out, pixelsPerMetre);
+  out.push_back(1);  // the unit is the metre
+  EndChunk(out, at);
+
+  at = BeginChunk(out, "IDAT");
+  const bool compressed = ZlibCompress(std::span(scratch.data(), scanlines), out);
+  if (scratch.capacity() > kKeptScratch) std::vector<std::uint8_t>().swap(scratch);
+  if (!compressed || out.size() - at - 8 > std::numeric_limits<std::int32_t>::max()) return false;
+  EndChunk(out, at);
+
+  EndChunk(out, BeginChunk(out, "IEND"));
   return true;
 }
 
@@ -67,19 +120,12 @@ bool EncodePng(std::int32_t width, std::int32_t height, std::span<const std::uin
       rows.size() < rowBytes * static_cast<std::size_t>(height)) {
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Warn);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
-    return false;
+  bool done = false;
+  try {
+    done = Encode(width, height, rows.data(), rowBytes, palette, dpi, out);
+  } catch (const std::bad_alloc&) {
+    done = false;
   }
-  Sink sink{&out};
-  png_set_write_fn(png, &sink, Write, Flush);
-  const png_color colors[2] = {PngColor(palette[0]), PngColor(palette[1])};
-  const auto pixelsPerMetre = static_cast<png_uint_32>(std::lround(dpi / 0.0254));
-  const bool done = Encode(png, info, width, height, rows.data(), rowBytes, colors, pixelsPerMetre);
-  png_destroy_write_struct(&png, &info);
   if (!done) out.clear();
   return done;
 }
