@@ -11,8 +11,9 @@
 namespace pdf417 {
 namespace {
 
-// Level 6 is within a few per cent of the smallest level on bar codes and
-// twice as fast as the higher ones.
+// Level 6: on our pictures 1.5 to 2.5 times as fast as zlib's level 6 and
+// as small on average; level 8 is as small everywhere, also where much
+// background surrounds a small symbol, but no faster than zlib.
 constexpr int kLevel = 6;
 
 class Compressor {

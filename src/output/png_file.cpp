@@ -1,9 +1,10 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 // The chunks are written here, field by field; only the deflate stream comes
-// from the library behind output/deflate.h. A symbol's pixel rows repeat a
-// row's height at a time, so each row that equals the one above goes out
-// under the Up filter (all zero bytes, which deflate takes almost for free)
-// and every other row unfiltered.
+// from the library behind output/deflate.h. Every row goes out unfiltered:
+// a symbol's rows repeat a row's height at a time, and deflate finds those
+// repeats one row back by itself. The Up filter, which turns a repeated row
+// into zeros, made the files of our pictures larger (up to twice, on much
+// background), not smaller, so it is not used.
 #include "output/png_file.h"
 
 #include <cmath>
@@ -17,7 +18,7 @@ namespace pdf417 {
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::uint8_t kFilterNone = 0, kFilterUp = 2;
+constexpr std::uint8_t kFilterNone = 0;
 // A scratch buffer this large or smaller stays with the thread for the next
 // picture; a larger one is given back.
 constexpr std::size_t kKeptScratch = std::size_t{1} << 20;
@@ -54,15 +55,9 @@ void AppendBigU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 // The scanlines as deflate takes them: a filter byte, then the row's bytes.
 void FilterRows(std::int32_t height, const std::uint8_t* rows, std::size_t rowBytes, std::size_t lineBytes,
                 std::uint8_t* filtered) {
-  for (std::int32_t y = 0; y < height; ++y, filtered += lineBytes + 1) {
-    const std::uint8_t* row = rows + static_cast<std::size_t>(y) * rowBytes;
-    if (y > 0 && std::memcmp(row, row - rowBytes, lineBytes) == 0) {
-      filtered[0] = kFilterUp;
-      std::memset(filtered + 1, 0, lineBytes);
-    } else {
-      filtered[0] = kFilterNone;
-      std::memcpy(filtered + 1, row, lineBytes);
-    }
+  for (std::int32_t y = 0; y < height; ++y, filtered += lineBytes + 1, rows += rowBytes) {
+    filtered[0] = kFilterNone;
+    std::memcpy(filtered + 1, rows, lineBytes);
   }
 }
 
