@@ -114,8 +114,9 @@ void OursBmpFile(benchmark::State& state, Case c, int resolution, int orientatio
   state.counters["file_bytes"] = static_cast<double>(FileSize(path));
 }
 
-// The least any writer of the file pays: the same number of bytes, written
-// once to a new file beside the target and renamed over it.
+// The least a safe replace pays: the same number of bytes written to an
+// unnamed file in the target's folder, linked to a hidden name and renamed
+// over the target, so that a writer killed half-way leaves nothing.
 void FloorFile(benchmark::State& state, Case c, int resolution) {
   auto records = OurRecords(c);
   const std::string probe = PathIn("probe.bmp");
@@ -125,8 +126,11 @@ void FloorFile(benchmark::State& state, Case c, int resolution) {
   const std::string path = PathIn("floor_" + std::to_string(c.width) + "_" + std::to_string(c.bytes) + ".bmp");
   const std::string temporary = PathIn(".floor.tmp");
   for (auto _ : state) {
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const bool ok = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const int fd = open(g_dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    const bool ok = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                    linkat(AT_FDCWD, self, AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
     if (fd >= 0) close(fd);
     if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
       state.SkipWithError("writing the floor file failed");

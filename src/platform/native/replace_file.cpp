@@ -69,11 +69,6 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string BaseOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 class Fd {
  public:
   explicit Fd(int fd = -1) : fd_(fd) {}
@@ -247,8 +242,8 @@ std::array<char, 48> TemporaryName() {
 
 // The new file: unnamed where the file system can, else under a short name.
 // `name` is left empty for an unnamed one.
-int CreateTemporary(int folder, mode_t mode, std::array<char, 48>& name, int& error) {
-  const int unnamed = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+int CreateTemporary(const std::string& folder, mode_t mode, std::array<char, 48>& name, int& error) {
+  const int unnamed = openat(AT_FDCWD, folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (unnamed >= 0) {
     name[0] = '\0';
     return unnamed;
@@ -260,7 +255,8 @@ int CreateTemporary(int folder, mode_t mode, std::array<char, 48>& name, int& er
   }
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     name = TemporaryName();
-    const int fd = openat(folder, name.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = openat(AT_FDCWD, (folder + "/" + name.data()).c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) {
       error = errno;
       return fd;
@@ -270,22 +266,22 @@ int CreateTemporary(int folder, mode_t mode, std::array<char, 48>& name, int& er
   return -1;
 }
 
-// Links the finished unnamed file to `name` in `folder`; fails with EEXIST,
+// Links the finished unnamed file to `path`; fails with EEXIST,
 // changing nothing, when anything stands at that name.
-bool LinkUnnamed(int fd, int folder, const char* name, int& error) {
+bool LinkUnnamed(int fd, const char* path, int& error) {
   std::array<char, 40> self{};
   std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", fd);
-  if (linkat(AT_FDCWD, self.data(), folder, name, AT_SYMLINK_FOLLOW) == 0) return true;
-  if (errno == ENOENT && linkat(fd, "", folder, name, AT_EMPTY_PATH) == 0) return true;  // no /proc
+  if (linkat(AT_FDCWD, self.data(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == ENOENT && linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return true;  // no /proc
   error = errno;
   return false;
 }
 
-// Gives the unnamed file a short name just before the rename.
-bool NameTemporary(int fd, int folder, std::array<char, 48>& name, int& error) {
+// Gives the unnamed file a short name in `folder` just before the rename.
+bool NameTemporary(int fd, const std::string& folder, std::array<char, 48>& name, int& error) {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     name = TemporaryName();
-    if (LinkUnnamed(fd, folder, name.data(), error)) return true;
+    if (LinkUnnamed(fd, (folder + "/" + name.data()).c_str(), error)) return true;
     if (error != EEXIST) break;
   }
   name[0] = '\0';
@@ -307,39 +303,46 @@ void KeepAttributes(int fd, const struct stat& old) {
   if ((made.st_mode & 07777) != (old.st_mode & 0777)) fchmod(fd, old.st_mode & 0777);
 }
 
+// The folder is named in each call rather than held open: one system call
+// fewer a file, and a folder moved away meanwhile makes the calls fail, not
+// write elsewhere.
 bool WriteAndRename(const std::string& path, const struct stat* old, std::initializer_list<Bytes> parts,
                     const Failure& fail) {
-  const std::string folderName = FolderOf(path), base = BaseOf(path);
-  Fd folder(open(folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() < 0) return fail("cannot open the folder " + Quoted(folderName), errno);
+  const std::string folder = FolderOf(path);
   std::array<char, 48> name{};
   int error = 0;
-  Fd fd(CreateTemporary(folder.get(), 0666, name, error));
-  if (fd.get() < 0) return fail("cannot create a file in the folder " + Quoted(folderName), error);
+  Fd fd(CreateTemporary(folder, 0666, name, error));
+  if (fd.get() < 0) {
+    if (error == ENOENT || error == ENOTDIR) return fail("cannot open the folder " + Quoted(folder), error);
+    return fail("cannot create a file in the folder " + Quoted(folder), error);
+  }
+  std::string temporary;  // empty while the file has no name
+  if (name[0] != '\0') temporary = folder + "/" + name.data();
   // The unnamed file has no name to remove; a named one is removed on failure.
   auto failed = [&](const std::string& what, int why) {
-    if (name[0] != '\0') unlinkat(folder.get(), name.data(), 0);
+    if (!temporary.empty()) unlink(temporary.c_str());
     return fail(what, why);
   };
   if (old != nullptr) KeepAttributes(fd.get(), *old);
   if (!WriteAll(fd.get(), parts, error)) return failed("cannot write " + Quoted(path), error);
-  if (name[0] == '\0' && old == nullptr) {
-    if (LinkUnnamed(fd.get(), folder.get(), base.c_str(), error)) {
+  if (temporary.empty() && old == nullptr) {
+    if (LinkUnnamed(fd.get(), path.c_str(), error)) {
       if (fd.Close()) return true;
       const int why = errno;
-      unlinkat(folder.get(), base.c_str(), 0);
+      unlink(path.c_str());
       return fail("cannot write " + Quoted(path), why);
     }
     if (error != EEXIST) return fail("cannot create " + Quoted(path), error);
     // The name appeared meanwhile: replace it as any existing file.
   }
-  if (name[0] == '\0' && !NameTemporary(fd.get(), folder.get(), name, error)) {
-    return failed("cannot create a file in the folder " + Quoted(folderName), error);
+  if (temporary.empty()) {
+    if (!NameTemporary(fd.get(), folder, name, error)) {
+      return failed("cannot create a file in the folder " + Quoted(folder), error);
+    }
+    temporary = folder + "/" + name.data();
   }
   if (!fd.Close()) return failed("cannot write " + Quoted(path), errno);
-  if (renameat(folder.get(), name.data(), folder.get(), base.c_str()) != 0) {
-    return failed("cannot replace " + Quoted(path), errno);
-  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) return failed("cannot replace " + Quoted(path), errno);
   return true;
 }
 
@@ -360,7 +363,7 @@ Quick WriteNewFile(const std::string& path, std::initializer_list<Bytes> parts, 
     fail("cannot write " + Quoted(path), error);
     return Quick::kFailed;
   }
-  if (!LinkUnnamed(fd.get(), AT_FDCWD, path.c_str(), error)) return Quick::kNotHere;
+  if (!LinkUnnamed(fd.get(), path.c_str(), error)) return Quick::kNotHere;
   if (fd.Close()) return Quick::kWritten;
   const int why = errno;
   unlink(path.c_str());
