@@ -33,6 +33,7 @@
 #include "base/little_endian.h"
 #include "output/symbol_layout.h"
 #include "platform/platform.h"
+#include "render/raster.h"
 #include "pdf417/pdf417.h"
 
 namespace {
@@ -186,6 +187,26 @@ void OursMemory(benchmark::State& state, Case c, int orientation = 0) {
     }
     benchmark::DoNotOptimize(
         target->Draw(layout.grid, layout.placement, colors, records->settings.frameStyle, info).data());
+  }
+}
+
+// The raster part alone: a laid-out symbol painted into a BMP's bottom-up
+// rows, allocated once; upright against turned shows what turning costs.
+void OursRaster(benchmark::State& state, Case c, int orientation) {
+  auto records = OurRecords(c, orientation);
+  pdf417::SymbolLayout layout;
+  if (!pdf417::LayOutSymbol(*records, kScreenResolution, layout)) {
+    state.SkipWithError("LayOutSymbol failed");
+    return;
+  }
+  const std::size_t rowBytes = (static_cast<std::size_t>(c.width) + 31) / 32 * 4;
+  std::vector<std::uint8_t> bits(rowBytes * static_cast<std::size_t>(c.height));
+  const pdf417::PixelRows rows{bits.data() + rowBytes * static_cast<std::size_t>(c.height - 1),
+                               -static_cast<std::ptrdiff_t>(rowBytes), c.width, c.height, rowBytes, false};
+  for (auto _ : state) {
+    pdf417::RasterizeSymbol(layout.grid, layout.placement, {}, records->settings.frameStyle, rows);
+    benchmark::DoNotOptimize(bits.data());
+    benchmark::ClobberMemory();
   }
 }
 
@@ -344,6 +365,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double png = Get("picture/png/" + std::to_string(n)), bmp = Get("picture/bmp/" + std::to_string(n));
       std::fprintf(out, "%8d %10.2f %10.2f %10.2f\n", n, png, bmp, png / bmp);
     }
+    std::fprintf(out, "\nThe raster part alone, upright and turned by 90 degrees\n%8s %10s %10s %10s\n", "bytes",
+                 "upright", "turned", "turned/up");
+    for (const Case& c : kCases) {
+      const std::string n = std::to_string(c.bytes);
+      const double up = Get("raster/upright/" + n), turned = Get("raster/turned/" + n);
+      std::fprintf(out, "%8d %10.2f %10.2f %10.2f\n", c.bytes, up, turned, turned / up);
+    }
     std::fprintf(out, "\nMetafiles, end to end\n%8s %10s %10s\n", "bytes", "wmf", "emf");
     for (const Case& c : kCases) {
       const std::string n = std::to_string(c.bytes);
@@ -405,6 +433,11 @@ void RegisterAll() {
     add("memory/memset/" + n, [c](benchmark::State& s) { MemsetMemory(s, c); });
     if (ZintEncodes(c)) add("memory/zint/" + n, [c](benchmark::State& s) { ZintMemory(s, c); });
     if (ZxingEncodes(c)) add("memory/zxing/" + n, [c](benchmark::State& s) { ZxingMemory(s, c); });
+  }
+  for (const Case& c : kCases) {
+    const std::string n = std::to_string(c.bytes);
+    add("raster/upright/" + n, [c](benchmark::State& s) { OursRaster(s, c, 0); });
+    add("raster/turned/" + n, [c](benchmark::State& s) { OursRaster(s, Turned(c), 1); });
   }
   for (const int n : kPictureBytes) {
     for (const char* format : {"png", "bmp"}) {
