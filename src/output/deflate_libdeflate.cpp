@@ -1,7 +1,7 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-// Through libdeflate: made for one buffer at once, several times zlib's speed
-// on our rows at a like size. Its compressor's state (some hundreds of
-// kilobytes) is made once a thread and kept, so a PNG costs no page faults.
+// Through libdeflate: made for one buffer at once, and faster than zlib on our
+// rows at a like size. Its compressor's state (some hundreds of kilobytes) is
+// made once a thread and kept, so a PNG costs no page faults for it.
 #include <libdeflate.h>
 
 #include <new>
@@ -11,7 +11,7 @@
 namespace pdf417 {
 namespace {
 
-// Level 6: on our pictures 1.5 to 2.5 times as fast as zlib's level 6 and
+// Level 6: on our pictures up to 2.5 times as fast as zlib's level 6 and
 // as small on average; level 8 is as small everywhere, also where much
 // background surrounds a small symbol, but no faster than zlib.
 constexpr int kLevel = 6;
