@@ -34,6 +34,8 @@
 #include "base/little_endian.h"
 #include "output/symbol_layout.h"
 #include "platform/platform.h"
+#include "render/raster.h"
+#include "pdf417/pdf417.h"
 
 namespace {
 
@@ -58,6 +60,8 @@ constexpr std::array<Case, 4> kCases{{
 constexpr Case kLarge{1106, 0, 16, 6000, 4000};  // at 600 dpi
 constexpr int kLargeResolution = 600;
 constexpr int kScreenResolution = 96;
+// Messages of the PNG and BMP pictures in memory.
+constexpr std::array<int, 3> kPictureBytes{2, 200, 1000};
 
 std::string g_dir;
 
@@ -112,8 +116,9 @@ void OursBmpFile(benchmark::State& state, Case c, int resolution, int orientatio
   state.counters["file_bytes"] = static_cast<double>(FileSize(path));
 }
 
-// The least any writer of the file pays: the same number of bytes, written
-// once to a new file beside the target and renamed over it.
+// The least a safe replace pays: the same number of bytes written to an
+// unnamed file in the target's folder, linked to a hidden name and renamed
+// over the target, so that a writer killed half-way leaves nothing.
 void FloorFile(benchmark::State& state, Case c, int resolution) {
   auto records = OurRecords(c);
   const std::string probe = PathIn("probe.bmp");
@@ -123,8 +128,11 @@ void FloorFile(benchmark::State& state, Case c, int resolution) {
   const std::string path = PathIn("floor_" + std::to_string(c.width) + "_" + std::to_string(c.bytes) + ".bmp");
   const std::string temporary = PathIn(".floor.tmp");
   for (auto _ : state) {
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    const bool ok = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    const int fd = open(g_dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    char self[40];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    const bool ok = fd >= 0 && write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                    linkat(AT_FDCWD, self, AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0;
     if (fd >= 0) close(fd);
     if (!ok || rename(temporary.c_str(), path.c_str()) != 0) {
       state.SkipWithError("writing the floor file failed");
@@ -183,6 +191,26 @@ void OursMemory(benchmark::State& state, Case c, int orientation = 0) {
   }
 }
 
+// The raster part alone: a laid-out symbol painted into a BMP's bottom-up
+// rows, allocated once; upright against turned shows what turning costs.
+void OursRaster(benchmark::State& state, Case c, int orientation) {
+  auto records = OurRecords(c, orientation);
+  pdf417::SymbolLayout layout;
+  if (!pdf417::LayOutSymbol(*records, kScreenResolution, layout)) {
+    state.SkipWithError("LayOutSymbol failed");
+    return;
+  }
+  const std::size_t rowBytes = (static_cast<std::size_t>(c.width) + 31) / 32 * 4;
+  std::vector<std::uint8_t> bits(rowBytes * static_cast<std::size_t>(c.height));
+  const pdf417::PixelRows rows{bits.data() + rowBytes * static_cast<std::size_t>(c.height - 1),
+                               -static_cast<std::ptrdiff_t>(rowBytes), c.width, c.height, rowBytes, false};
+  for (auto _ : state) {
+    pdf417::RasterizeSymbol(layout.grid, layout.placement, {}, records->settings.frameStyle, rows);
+    benchmark::DoNotOptimize(bits.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 // The physical limit in memory: the picture's bytes, allocated as ours are
 // and written once.
 void MemsetMemory(benchmark::State& state, Case c) {
@@ -224,6 +252,38 @@ void ZxingMemory(benchmark::State& state, Case c) {
       break;
     }
   }
+}
+
+// A picture in memory through the C API, as a host makes one: the symbol is
+// encoded once, the picture written each time (2 px modules, 6 px rows).
+void OursPictureMemory(benchmark::State& state, int bytes, const char* format) {
+  const auto message = Message(bytes);
+  pdf417_options* options = pdf417_options_new();
+  pdf417_symbol* symbol = nullptr;
+  const bool made = options != nullptr && pdf417_options_set(options, "module-width", "2") == PDF417_OK &&
+                    pdf417_options_set(options, "row-height", "6") == PDF417_OK &&
+                    pdf417_encode(options, message.data(), message.size(), &symbol) == PDF417_OK;
+  pdf417_options_free(options);
+  if (!made) {
+    state.SkipWithError(pdf417_last_error());
+    return;
+  }
+  std::size_t size = 0;
+  for (auto _ : state) {
+    unsigned char* data = nullptr;
+    if (pdf417_write_memory(symbol, format, &data, &size) != PDF417_OK) {
+      state.SkipWithError(pdf417_last_error());
+      break;
+    }
+    benchmark::DoNotOptimize(data);
+    pdf417_free(data);
+  }
+  int width = 0, height = 0;
+  if (pdf417_symbol_info(symbol, nullptr, nullptr, &width, &height) == PDF417_OK) {
+    state.SetLabel(std::to_string(width) + " x " + std::to_string(height));
+  }
+  pdf417_symbol_free(symbol);
+  state.counters["file_bytes"] = static_cast<double>(size);
 }
 
 template <auto Save>
@@ -299,6 +359,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
       const double fileUp = Get("bmp_file/ours/" + n), fileTurned = Get("bmp_file/ours_turned/" + n);
       std::fprintf(out, "%8d %10.2f %10.2f %10.2f %10.2f %10.2f %11.2f\n", c.bytes, up, turned, turned / up, fileUp,
                    fileTurned, up / Get("memory/memset/" + n));
+    }
+    std::fprintf(out, "\nPNG and BMP in memory through the C API\n%8s %10s %10s %10s\n", "bytes", "png", "bmp",
+                 "png/bmp");
+    for (const int n : kPictureBytes) {
+      const double png = Get("picture/png/" + std::to_string(n)), bmp = Get("picture/bmp/" + std::to_string(n));
+      std::fprintf(out, "%8d %10.2f %10.2f %10.2f\n", n, png, bmp, png / bmp);
+    }
+    std::fprintf(out, "\nThe raster part alone, upright and turned by 90 degrees\n%8s %10s %10s %10s\n", "bytes",
+                 "upright", "turned", "turned/up");
+    for (const Case& c : kCases) {
+      const std::string n = std::to_string(c.bytes);
+      const double up = Get("raster/upright/" + n), turned = Get("raster/turned/" + n);
+      std::fprintf(out, "%8d %10.2f %10.2f %10.2f\n", c.bytes, up, turned, turned / up);
     }
     std::fprintf(out, "\nMetafiles, end to end\n%8s %10s %10s\n", "bytes", "wmf", "emf");
     for (const Case& c : kCases) {
@@ -430,6 +503,17 @@ void RegisterAll() {
     add("memory/memset/" + n, [c](benchmark::State& s) { MemsetMemory(s, c); });
     if (ZintEncodes(c)) add("memory/zint/" + n, [c](benchmark::State& s) { ZintMemory(s, c); });
     if (ZxingEncodes(c)) add("memory/zxing/" + n, [c](benchmark::State& s) { ZxingMemory(s, c); });
+  }
+  for (const Case& c : kCases) {
+    const std::string n = std::to_string(c.bytes);
+    add("raster/upright/" + n, [c](benchmark::State& s) { OursRaster(s, c, 0); });
+    add("raster/turned/" + n, [c](benchmark::State& s) { OursRaster(s, Turned(c), 1); });
+  }
+  for (const int n : kPictureBytes) {
+    for (const char* format : {"png", "bmp"}) {
+      add(std::string("picture/") + format + "/" + std::to_string(n),
+          [n, format](benchmark::State& s) { OursPictureMemory(s, n, format); });
+    }
   }
   add("large_bmp/ours", [](benchmark::State& s) { OursBmpFile(s, kLarge, kLargeResolution); });
   add("large_bmp/floor", [](benchmark::State& s) { FloorFile(s, kLarge, kLargeResolution); });

@@ -1,9 +1,6 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 #pragma once
 
-// The compression under PNG, one implementation per build: libdeflate
-// natively (deflate_libdeflate.cpp), zlib in the Windows DLLs (deflate_zlib.cpp).
-
 #include <cstdint>
 #include <span>
 #include <vector>

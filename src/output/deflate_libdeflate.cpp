@@ -1,31 +1,56 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-// libdeflate: a whole buffer at once is all PNG needs here, and it does that
-// faster than zlib. Level 6 as zlib's default: level 9 takes twice as long
-// on a large symbol for 2 % less.
-#include "output/deflate.h"
-
+// Through libdeflate: made for one buffer at once, and faster than zlib on our
+// rows at a like size. Its compressor's state (some hundreds of kilobytes) is
+// made once a thread and kept, so a PNG costs no page faults for it.
 #include <libdeflate.h>
 
 #include <new>
 
+#include "output/deflate.h"
+
 namespace pdf417 {
+namespace {
+
+// Level 6: on our pictures up to 2.5 times as fast as zlib's level 6 and
+// as small on average; level 8 is as small everywhere, also where much
+// background surrounds a small symbol, but no faster than zlib.
+constexpr int kLevel = 6;
+
+class Compressor {
+ public:
+  Compressor() = default;
+  Compressor(const Compressor&) = delete;
+  Compressor& operator=(const Compressor&) = delete;
+  ~Compressor() {
+    if (state_ != nullptr) libdeflate_free_compressor(state_);
+  }
+  // Null without memory; tried again on the next call.
+  libdeflate_compressor* get() {
+    if (state_ == nullptr) state_ = libdeflate_alloc_compressor(kLevel);
+    return state_;
+  }
+
+ private:
+  libdeflate_compressor* state_ = nullptr;
+};
+
+thread_local Compressor compressor;
+
+}  // namespace
 
 bool ZlibCompress(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {
-  libdeflate_compressor* compressor = libdeflate_alloc_compressor(6);
-  if (compressor == nullptr) return false;
+  libdeflate_compressor* state = compressor.get();
+  if (state == nullptr) return false;
   const std::size_t start = out.size();
-  bool done = false;
   try {
-    out.resize(start + libdeflate_zlib_compress_bound(compressor, in.size()));
-    const std::size_t written =
-        libdeflate_zlib_compress(compressor, in.data(), in.size(), out.data() + start, out.size() - start);
-    out.resize(start + written);
-    done = written > 0;
+    out.resize(start + libdeflate_zlib_compress_bound(state, in.size()));
   } catch (const std::bad_alloc&) {
-    out.resize(start);
+    return false;
   }
-  libdeflate_free_compressor(compressor);
-  return done;
+  const std::size_t written =
+      libdeflate_zlib_compress(state, in.data(), in.size(), out.data() + start, out.size() - start);
+  out.resize(start + written);
+  return written != 0;  // the bound always suffices
 }
 
 std::uint32_t Crc32(std::uint32_t crc, std::span<const std::uint8_t> data) {

@@ -1,42 +1,39 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
-// zlib, linked statically into the Windows DLLs: Windows ships no deflate of
-// its own that a DLL may count on.
-#include "output/deflate.h"
-
+// Through zlib, for the Windows DLLs, where libdeflate is not at hand: the
+// same streams in the format's terms, only slower to make.
 #include <zlib.h>
 
 #include <limits>
 #include <new>
 
+#include "output/deflate.h"
+
 namespace pdf417 {
 
 bool ZlibCompress(std::span<const std::uint8_t> in, std::vector<std::uint8_t>& out) {
-  if (in.size() > std::numeric_limits<uLong>::max()) return false;
-  const uLong bound = compressBound(static_cast<uLong>(in.size()));
+  // uLong is 32 bits on Windows; half of it leaves room for the bound.
+  if (in.size() > std::numeric_limits<uLong>::max() / 2) return false;
   const std::size_t start = out.size();
+  uLongf size = compressBound(static_cast<uLong>(in.size()));
   try {
-    out.resize(start + bound);
+    out.resize(start + size);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  uLongf written = bound;
-  if (compress2(out.data() + start, &written, in.data(), static_cast<uLong>(in.size()), Z_DEFAULT_COMPRESSION) != Z_OK) {
-    out.resize(start);
-    return false;
-  }
-  out.resize(start + written);
-  return true;
+  const int result = compress2(out.data() + start, &size, in.data(), static_cast<uLong>(in.size()), 6);
+  out.resize(result == Z_OK ? start + size : start);
+  return result == Z_OK;
 }
 
 std::uint32_t Crc32(std::uint32_t crc, std::span<const std::uint8_t> data) {
-  uLong value = crc;
-  // zlib takes at most a uInt at a time.
+  // zlib takes at most a uInt at once.
+  constexpr std::size_t kMost = std::numeric_limits<uInt>::max();
   while (!data.empty()) {
-    const std::size_t chunk = std::min<std::size_t>(data.size(), std::numeric_limits<uInt>::max());
-    value = crc32(value, data.data(), static_cast<uInt>(chunk));
-    data = data.subspan(chunk);
+    const std::size_t part = data.size() < kMost ? data.size() : kMost;
+    crc = static_cast<std::uint32_t>(crc32(crc, data.data(), static_cast<uInt>(part)));
+    data = data.subspan(part);
   }
-  return static_cast<std::uint32_t>(value);
+  return crc;
 }
 
 }  // namespace pdf417

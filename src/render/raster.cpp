@@ -130,6 +130,22 @@ void StoreLine(const std::uint64_t* line, bool invert, std::int32_t width, std::
   for (std::size_t i = words; 8 * i < rowBytes; ++i) out[i] = 0;
 }
 
+// The same line as exactly the rowBytes bytes of one pixel row of the image,
+// stored in place: nothing is written past the row.
+void StoreRow(const std::uint64_t* line, bool invert, std::int32_t width, std::size_t rowBytes, std::uint8_t* out) {
+  const auto words = static_cast<std::size_t>((std::int64_t{width} + 63) / 64);
+  const std::uint64_t flip = invert ? kAllOnes : 0;
+  for (std::size_t i = 0; i + 1 < words; ++i) {
+    const std::uint64_t word = __builtin_bswap64(line[i] ^ flip);
+    std::memcpy(out + 8 * i, &word, 8);
+  }
+  const std::uint64_t mask = width % 64 == 0 ? kAllOnes : kAllOnes << (64 - width % 64);
+  const std::uint64_t last = __builtin_bswap64((line[words - 1] ^ flip) & mask);
+  const std::size_t at = 8 * (words - 1);
+  std::memcpy(out + at, &last, std::min<std::size_t>(8, rowBytes - at));
+  if (rowBytes > at + 8) std::memset(out + at + 8, 0, rowBytes - at - 8);
+}
+
 // Pixel rows [from, to) become the bytes of `pixels`. Rows that lie next to
 // each other in memory are filled from the first in doubling copies.
 void CopyRows(const PixelRows& rows, std::int64_t from, std::int64_t to, const void* pixels) {
@@ -186,19 +202,18 @@ void DrawFrameLines(const PixelRows& rows, int frameStyle, bool bit) {
 
 void RasterizeSymbol(const ModuleGrid& grid, const Placement& placement, RasterColors colors,
                      int frameStyle, const PixelRows& rows) {
-  // A line of words as wide as the image, the bytes of a pixel row of the
-  // symbol and those of the background, on the stack unless the image is
-  // very wide.
+  // A line of words as wide as the image and the bytes of a background row,
+  // on the stack unless the image is very wide; the symbol's rows are stored
+  // straight into the image.
   const auto lineWords = static_cast<std::size_t>((std::int64_t{rows.width} + 63) / 64) + 1;
-  std::array<std::uint64_t, 3 * 160> small{};
+  std::array<std::uint64_t, 2 * 160> small{};
   std::vector<std::uint64_t> large;
   std::uint64_t* line = small.data();
-  if (lineWords > small.size() / 3) {
-    large.assign(3 * lineWords, 0);
+  if (lineWords > small.size() / 2) {
+    large.assign(2 * lineWords, 0);
     line = large.data();
   }
-  std::uint64_t* const pixels = line + lineWords;
-  std::uint64_t* const background = pixels + lineWords;
+  std::uint64_t* const background = line + lineWords;
   StoreLine(line, colors.background, rows.width, rows.rowBytes, background);  // line is all 0 yet
 
   DeviceGrid device;
@@ -214,14 +229,30 @@ void RasterizeSymbol(const ModuleGrid& grid, const Placement& placement, RasterC
   if (colors.bar == colors.background || device.cellWidth == 0) {
     fillBackground(symbolTop, symbolBottom);
   } else {
+    // A turned symbol has a device row for each module along its rows, a
+    // few pixels high: each is expanded once and stored straight into its
+    // first pixel row, and a run of device rows with the same cells (the
+    // wide bars of the start and stop patterns) is expanded once for all.
+    auto sameCells = [&device](int a, int b) {
+      const std::uint64_t *x = device.Row(a), *y = device.Row(b);
+      for (int i = 0; i < device.wordsPerRow; ++i) {
+        if (x[i] != y[i]) return false;
+      }
+      return true;
+    };
     for (int k = 0; k < device.rowCount; ++k) {
+      int last = k;
+      while (last + 1 < device.rowCount && sameCells(k, last + 1)) ++last;
       const std::int64_t from = std::max(symbolTop, device.y0 + k * cellHeight);
-      const std::int64_t to = std::min(symbolBottom, device.y0 + (k + 1) * cellHeight);
+      const std::int64_t to = std::min(symbolBottom, device.y0 + (last + 1) * cellHeight);
+      const int first = k;
+      k = last;
       if (from >= to) continue;
-      ExpandRow(device.Row(k), device.cellsPerRow, device.x0, device.cellWidth, rows.width, line);
-      StoreLine(line, !colors.bar, rows.width, rows.rowBytes, pixels);
+      ExpandRow(device.Row(first), device.cellsPerRow, device.x0, device.cellWidth, rows.width, line);
+      std::uint8_t* const row = rows.top + from * rows.step;
+      StoreRow(line, !colors.bar, rows.width, rows.rowBytes, row);
       if (device.cellWidth > 8) std::fill(line, line + lineWords, 0);  // runs are or-ed in
-      CopyRows(rows, from, to, pixels);
+      CopyRows(rows, from + 1, to, row);
     }
   }
   DrawFrameLines(rows, frameStyle, colors.frame);

@@ -116,6 +116,7 @@ struct TargetCase {
   const char* target;  // the name handed to ReplaceFile, in the folder
   bool written;
   std::function<void(const TempDir&)> check;  // ASSERT/EXPECT on the aftermath
+  const char* says = nullptr;                 // part of the reason, where one is checked
 };
 void PrintTo(const TargetCase& row, std::ostream* out) { *out << row.name; }
 
@@ -141,6 +142,9 @@ TEST_P(ReplaceFileTarget, WritesWhereTheNamePointsOrRefuses) {
   EXPECT_EQ(platform::ReplaceFile(target.c_str(), {kNew}, &reason), row.written) << reason;
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "the call must not wait on a FIFO";
   EXPECT_EQ(reason.empty(), row.written) << reason;
+  if (row.says != nullptr) {
+    EXPECT_NE(reason.find(row.says), std::string::npos) << reason;
+  }
   row.check(dir);
   EXPECT_EQ(Temporaries(dir.path()), 0);
 }
@@ -235,6 +239,30 @@ const TargetCase kTargets[] = {
        EXPECT_TRUE(S_ISLNK(Lstat(dir.File("sticky/link")).st_mode)) << "the link stays";
        EXPECT_EQ(ReadFileBytes(dir.File("victim")), kOld) << "its target is untouched";
      }},
+    // Root writing into a folder that another user owns: that user's link
+    // to a file of root's is not followed, root's own link there is.
+    {"OtherUsersLinkInTheirFolderIsRefusedToRoot", true,
+     [](const TempDir& dir) {
+       fs::create_directory(dir.File("theirs"));
+       ASSERT_EQ(chown(dir.File("theirs").c_str(), 65534, 65534), 0);
+       MakeOld(dir.File("rootsecret"), 0600);
+       fs::create_symlink(dir.File("rootsecret"), dir.File("theirs/1.png"));
+       ASSERT_EQ(lchown(dir.File("theirs/1.png").c_str(), 65534, 65534), 0);
+     },
+     "theirs/1.png", false,
+     [](const TempDir& dir) {
+       EXPECT_TRUE(S_ISLNK(Lstat(dir.File("theirs/1.png")).st_mode)) << "the link stays";
+       EXPECT_EQ(ReadFileBytes(dir.File("rootsecret")), kOld) << "its target is untouched";
+     },
+     "belongs to user 65534, not to root; not following it as root"},
+    {"RootsOwnLinkInAnotherUsersFolderIsFollowed", true,
+     [](const TempDir& dir) {
+       fs::create_directory(dir.File("theirs"));
+       ASSERT_EQ(chown(dir.File("theirs").c_str(), 65534, 65534), 0);
+       MakeOld(dir.File("mine"), 0644);
+       fs::create_symlink(dir.File("mine"), dir.File("theirs/1.png"));
+     },
+     "theirs/1.png", true, [](const TempDir& dir) { EXPECT_EQ(ReadFileBytes(dir.File("mine")), kNew); }},
     {"PrivateFileStaysPrivate", false, [](const TempDir& dir) { MakeOld(dir.File("secret"), 0600); },
      "secret", true,
      [](const TempDir& dir) {

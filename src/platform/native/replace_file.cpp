@@ -9,10 +9,15 @@
 //     rename would put a regular file in place of /dev/null;
 //   - a regular file's replacement keeps its mode, and its owner and group
 //     where this process may set them.
-// On Linux the new file has no name (O_TMPFILE) until just before the rename,
-// so a writer killed half-way leaves nothing behind.
+//   - a privileged caller (root) follows only its own links and root's: a link
+//     that another user planted in a folder of theirs is refused, wherever it is.
+// On Linux the new file has no name (O_TMPFILE) until it is complete, so a
+// writer killed half-way leaves nothing behind. A new file is linked straight
+// to its name, one operation on the folder; only an existing one goes by a
+// short hidden name and a rename over it.
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -59,11 +64,6 @@ std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 class Fd {
@@ -144,12 +144,21 @@ bool WriteAll(int fd, std::initializer_list<Bytes> parts, int& error) {
 
 // A link may be followed unless it lies in a sticky folder that anyone may
 // write to and belongs neither to us nor to the folder's owner: the rule the
-// kernel applies to open(), here applied to our own following.
-bool MayFollow(const std::string& link, const struct stat& linkInfo) {
+// kernel applies to open(), here applied to our own following. Root follows
+// only its own links: one that another user planted in a folder of theirs
+// would otherwise let them aim root's writing at any file.
+bool MayFollow(const std::string& link, const struct stat& linkInfo, const Failure& fail) {
+  const uid_t self = geteuid();
+  if (self == 0 && linkInfo.st_uid != 0) {
+    return fail("the symbolic link " + Quoted(link) + " belongs to user " + std::to_string(linkInfo.st_uid) +
+                ", not to root; not following it as root");
+  }
   struct stat folder {};
-  if (stat(FolderOf(link).c_str(), &folder) != 0) return false;
+  if (stat(FolderOf(link).c_str(), &folder) != 0) return fail("cannot look at the folder of " + Quoted(link), errno);
   const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-  return !shared || linkInfo.st_uid == geteuid() || linkInfo.st_uid == folder.st_uid;
+  if (!shared || linkInfo.st_uid == self || linkInfo.st_uid == folder.st_uid) return true;
+  return fail("the symbolic link " + Quoted(link) +
+              " belongs to another user in a sticky folder that anyone may write to; not following it");
 }
 
 enum class Kind { kMissing, kFile, kFolder, kDirect };
@@ -165,10 +174,7 @@ bool Resolve(std::string& path, Kind& kind, struct stat& info, const Failure& fa
     }
     if (!S_ISLNK(info.st_mode)) break;
     if (links == kMostLinks) return fail("cannot follow " + Quoted(path), ELOOP);
-    if (!MayFollow(path, info)) {
-      return fail("the symbolic link " + Quoted(path) +
-                  " belongs to another user in a sticky folder that anyone may write to; not following it");
-    }
+    if (!MayFollow(path, info, fail)) return false;
     std::array<char, 4096> target;
     const ssize_t length = readlink(path.c_str(), target.data(), target.size());
     if (length < 0) return fail("cannot read the symbolic link " + Quoted(path), errno);
@@ -206,20 +212,35 @@ bool WriteDirectly(const std::string& path, std::initializer_list<Bytes> parts, 
   return true;
 }
 
+// This process's id, asked once: fork's child asks again.
+std::atomic<long> processId{0};
+
+long ProcessId() {
+  long id = processId.load(std::memory_order_relaxed);
+  if (id == 0) {
+    static const bool registered = [] {
+      return pthread_atfork(nullptr, nullptr, [] { processId.store(0, std::memory_order_relaxed); }) == 0;
+    }();
+    id = static_cast<long>(getpid());
+    if (registered) processId.store(id, std::memory_order_relaxed);
+  }
+  return id;
+}
+
 // Short whatever the target's name, hidden, unique in this folder to this
 // process and call.
 std::array<char, 48> TemporaryName() {
   static std::atomic<unsigned> counter{0};
   std::array<char, 48> name{};
-  std::snprintf(name.data(), name.size(), ".pdf417-%ld-%u.tmp", static_cast<long>(getpid()),
+  std::snprintf(name.data(), name.size(), ".pdf417-%ld-%u.tmp", ProcessId(),
                 counter.fetch_add(1, std::memory_order_relaxed));
   return name;
 }
 
 // The new file: unnamed where the file system can, else under a short name.
 // `name` is left empty for an unnamed one.
-int CreateTemporary(int folder, mode_t mode, std::array<char, 48>& name, int& error) {
-  const int unnamed = openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+int CreateTemporary(const std::string& folder, mode_t mode, std::array<char, 48>& name, int& error) {
+  const int unnamed = openat(AT_FDCWD, folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
   if (unnamed >= 0) {
     name[0] = '\0';
     return unnamed;
@@ -231,7 +252,8 @@ int CreateTemporary(int folder, mode_t mode, std::array<char, 48>& name, int& er
   }
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     name = TemporaryName();
-    const int fd = openat(folder, name.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    const int fd = openat(AT_FDCWD, (folder + "/" + name.data()).c_str(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) {
       error = errno;
       return fd;
@@ -241,57 +263,114 @@ int CreateTemporary(int folder, mode_t mode, std::array<char, 48>& name, int& er
   return -1;
 }
 
-// Gives the unnamed file a short name just before the rename.
-bool NameTemporary(int fd, int folder, std::array<char, 48>& name, int& error) {
+// Links the finished unnamed file to `path`; fails with EEXIST,
+// changing nothing, when anything stands at that name.
+bool LinkUnnamed(int fd, const char* path, int& error) {
   std::array<char, 40> self{};
   std::snprintf(self.data(), self.size(), "/proc/self/fd/%d", fd);
+  if (linkat(AT_FDCWD, self.data(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0) return true;
+  if (errno == ENOENT && linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return true;  // no /proc
+  error = errno;
+  return false;
+}
+
+// Gives the unnamed file a short name in `folder` just before the rename.
+bool NameTemporary(int fd, const std::string& folder, std::array<char, 48>& name, int& error) {
   for (int attempt = 0; attempt < kNameTries; ++attempt) {
     name = TemporaryName();
-    if (linkat(AT_FDCWD, self.data(), folder, name.data(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno == ENOENT && linkat(fd, "", folder, name.data(), AT_EMPTY_PATH) == 0) return true;  // no /proc
-    if (errno != EEXIST) break;
+    if (LinkUnnamed(fd, (folder + "/" + name.data()).c_str(), error)) return true;
+    if (error != EEXIST) break;
   }
-  error = errno;
   name[0] = '\0';
   return false;
 }
 
 // The old file's mode, and its owner and group where we may give them; a
 // caller who may not (fchown fails for others' files) still keeps the mode.
+// The new file's own owner and mode say what needs changing, so a file
+// replaced by its owner under the usual umask costs one fstat.
 void KeepAttributes(int fd, const struct stat& old) {
-  if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-    if (fchown(fd, old.st_uid, old.st_gid) != 0 && old.st_gid != getegid()) {
+  struct stat made {};
+  if (fstat(fd, &made) != 0) made.st_uid = static_cast<uid_t>(-1);  // then set everything
+  if (old.st_uid != made.st_uid || old.st_gid != made.st_gid) {
+    if (fchown(fd, old.st_uid, old.st_gid) != 0 && old.st_gid != made.st_gid) {
       [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     }
   }
-  fchmod(fd, old.st_mode & 0777);
+  if ((made.st_mode & 07777) != (old.st_mode & 0777)) fchmod(fd, old.st_mode & 0777);
 }
 
+// The folder is named in each call rather than held open: one system call
+// fewer a file, and a folder moved away meanwhile makes the calls fail, not
+// write elsewhere.
 bool WriteAndRename(const std::string& path, const struct stat* old, std::initializer_list<Bytes> parts,
                     const Failure& fail) {
-  const std::string folderName = FolderOf(path), base = BaseOf(path);
-  Fd folder(open(folderName.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-  if (folder.get() < 0) return fail("cannot open the folder " + Quoted(folderName), errno);
+  const std::string folder = FolderOf(path);
   std::array<char, 48> name{};
   int error = 0;
-  Fd fd(CreateTemporary(folder.get(), 0666, name, error));
-  if (fd.get() < 0) return fail("cannot create a file in the folder " + Quoted(folderName), error);
+  Fd fd(CreateTemporary(folder, 0666, name, error));
+  if (fd.get() < 0) {
+    if (error == ENOENT || error == ENOTDIR) return fail("cannot open the folder " + Quoted(folder), error);
+    return fail("cannot create a file in the folder " + Quoted(folder), error);
+  }
+  std::string temporary;  // empty while the file has no name
+  if (name[0] != '\0') temporary = folder + "/" + name.data();
   // The unnamed file has no name to remove; a named one is removed on failure.
   auto failed = [&](const std::string& what, int why) {
-    if (name[0] != '\0') unlinkat(folder.get(), name.data(), 0);
+    if (!temporary.empty()) unlink(temporary.c_str());
     return fail(what, why);
   };
   if (old != nullptr) KeepAttributes(fd.get(), *old);
   if (!WriteAll(fd.get(), parts, error)) return failed("cannot write " + Quoted(path), error);
-  if (name[0] == '\0' && !NameTemporary(fd.get(), folder.get(), name, error)) {
-    return failed("cannot create a file in the folder " + Quoted(folderName), error);
+  if (temporary.empty() && old == nullptr) {
+    if (LinkUnnamed(fd.get(), path.c_str(), error)) {
+      if (fd.Close()) return true;
+      const int why = errno;
+      unlink(path.c_str());
+      return fail("cannot write " + Quoted(path), why);
+    }
+    if (error != EEXIST) return fail("cannot create " + Quoted(path), error);
+    // The name appeared meanwhile: replace it as any existing file.
+  }
+  if (temporary.empty()) {
+    if (!NameTemporary(fd.get(), folder, name, error)) {
+      return failed("cannot create a file in the folder " + Quoted(folder), error);
+    }
+    temporary = folder + "/" + name.data();
   }
   if (!fd.Close()) return failed("cannot write " + Quoted(path), errno);
-  if (renameat(folder.get(), name.data(), folder.get(), base.c_str()) != 0) {
-    return failed("cannot replace " + Quoted(path), errno);
-  }
+  if (rename(temporary.c_str(), path.c_str()) != 0) return failed("cannot replace " + Quoted(path), errno);
   return true;
 }
+
+enum class Quick { kWritten, kFailed, kNotHere };
+
+// Where the name is free, as it is for every file of a batch: the new file is
+// made unnamed in the folder the name gives, written, and linked to the name,
+// one operation on the folder. Nothing is asked first. The link fails if
+// anything stands at the name, a symbolic link included, and then, as after
+// any other failure here but a failed write, the general way takes over and
+// finds the precise reason.
+Quick WriteNewFile(const std::string& path, std::initializer_list<Bytes> parts, const Failure& fail) {
+  const std::string folderName = FolderOf(path);
+  Fd fd(openat(AT_FDCWD, folderName.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return Quick::kNotHere;
+  int error = 0;
+  if (!WriteAll(fd.get(), parts, error)) {
+    fail("cannot write " + Quoted(path), error);
+    return Quick::kFailed;
+  }
+  if (!LinkUnnamed(fd.get(), path.c_str(), error)) return Quick::kNotHere;
+  if (fd.Close()) return Quick::kWritten;
+  const int why = errno;
+  unlink(path.c_str());
+  fail("cannot write " + Quoted(path), why);
+  return Quick::kFailed;
+}
+
+// Whether this thread's last file replaced one: a host that rewrites the
+// same files looks at the name first, a batch of new files does not.
+thread_local bool lastNameTaken = false;
 
 }  // namespace
 
@@ -300,11 +379,25 @@ bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::stri
   if (path == nullptr || *path == '\0') return fail("no file name");
   std::string target(path);
   if (target.back() == '/') return fail(Quoted(target) + " names a folder, not a file");
+  if (!lastNameTaken) {
+    switch (WriteNewFile(target, parts, fail)) {
+      case Quick::kWritten:
+        return true;
+      case Quick::kFailed:
+        return false;
+      case Quick::kNotHere:
+        break;
+    }
+  }
   Kind kind = Kind::kMissing;
   struct stat info {};
-  if (!Resolve(target, kind, info, fail)) return false;
-  return kind == Kind::kDirect ? WriteDirectly(target, parts, fail)
-                                : WriteAndRename(target, kind == Kind::kFile ? &info : nullptr, parts, fail);
+  const bool resolved = Resolve(target, kind, info, fail);
+  lastNameTaken = kind != Kind::kMissing;
+  if (!resolved) return false;
+  const bool done = kind == Kind::kDirect ? WriteDirectly(target, parts, fail)
+                                          : WriteAndRename(target, kind == Kind::kFile ? &info : nullptr,
+                                                           parts, fail);
+  return done;
 }
 
 }  // namespace pdf417::platform
