@@ -35,7 +35,8 @@ enum pdf417_error {
   PDF417_ERROR_OUT_OF_MEMORY = 9,
   PDF417_ERROR_UNKNOWN_FORMAT = 10,  /* not bmp, wmf, emf, png or svg */
   PDF417_ERROR_EMPTY_DATA = 11,      /* no data, and the options do not allow it */
-  PDF417_ERROR_DATA_NOT_ENCODABLE = 12, /* the data has a byte that the chosen compaction cannot carry */
+  PDF417_ERROR_DATA_NOT_ENCODABLE = 12, /* the data has a byte that the chosen compaction cannot carry, or
+                                           with a charset: not UTF-8, or a character the set lacks */
   PDF417_ERROR_CANNOT_READ = 13      /* pdf417_sequence_stream: the input could not be read (again) */
 };
 
@@ -50,7 +51,15 @@ typedef struct pdf417_symbol pdf417_symbol;   /* opaque, immutable once made */
 /* Options. A new object holds the defaults: ec-level auto, columns auto,
    min-rows 3, full form, upright, no frame, black on white, size auto with a
    quiet zone of 2 modules, x-dimension 0.07 cm at 96 dpi, ratio 3,
-   compaction auto, macro off. NULL only without memory. */
+   compaction auto, macro off, eci none, charset none. NULL only without memory.
+
+   Character sets: with charset set ("utf-8", "iso-8859-2", "shift_jis",
+   ... or "auto") the data is UTF-8 text, converted to that set and preceded
+   by the set's ECI, so that readers show the text as it was; plain ASCII gets
+   no ECI unless eci-for-ascii is true. "auto" writes ISO-8859-1 (ECI 3) or
+   UTF-8 (ECI 26), whichever takes fewer codewords. eci writes the given ECI
+   before the bytes as they stand; it cannot be set together with charset.
+   The details say which ECI and set were written. */
 PDF417_API pdf417_options* pdf417_options_new(void);
 PDF417_API pdf417_options* pdf417_options_copy(const pdf417_options* options);
 PDF417_API void pdf417_options_free(pdf417_options* options);
@@ -92,6 +101,8 @@ typedef struct pdf417_details {
   int columns_asked;        /* the columns option, 0 for auto */
   int macro_index;          /* the symbol's place in a Macro PDF417 sequence, -1 outside one */
   int macro_count;          /* symbols in that sequence, 0 when not told */
+  int eci;                  /* the ECI written at the start of the data, -1 for none */
+  const char* charset;      /* the set the text was converted to ("iso-8859-1"), NULL for bytes as given */
 } pdf417_details;
 
 PDF417_API int pdf417_symbol_details(const pdf417_symbol* symbol, pdf417_details* details);

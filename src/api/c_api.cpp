@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "api/options.h"
+#include "encoder/charset.h"
+#include "encoder/eci.h"
 #include "encoder/encode_data.h"
 #include "encoder/macro_control.h"
 #include "encoder/macro_sequence.h"
@@ -38,7 +40,9 @@ struct pdf417_symbol {
 // A copy of the data, cut once into the segments of a Macro PDF417 sequence.
 struct pdf417_sequence {
   pdf417::Options options;
-  std::vector<std::uint8_t> data;
+  std::vector<std::uint8_t> data;  // in its character set when one is asked for
+  int eci = -1;                    // the ECI of every symbol
+  const char* charset = nullptr;
   std::unique_ptr<pdf417::MacroSequence> cut;
 };
 
@@ -155,7 +159,83 @@ EncodeRequest RequestFor(const Options& o, const Geometry& geometry) {
   request.columns = o.columns;
   request.minimumRows = o.minimumRows;
   request.rowHeightModules = static_cast<double>(geometry.rowHeight) / geometry.moduleWidth;
+  request.eci = o.eci;
   return request;
+}
+
+// The bytes to encode and the ECI before them, as the options eci, charset
+// and eci-for-ascii make them of the data.
+struct Prepared {
+  std::vector<std::uint8_t> converted;
+  std::span<const std::uint8_t> bytes;
+  int eci = kNoEci;
+  const char* charset = nullptr;  // the set the text went into, nullptr for bytes as they stand
+};
+
+std::string CodePoint(char32_t c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+  return text;
+}
+
+int TextFailure(const Conversion& failed, std::span<const std::uint8_t> text, std::string_view set) {
+  const std::string where = " at offset " + Count(static_cast<long long>(failed.offset)) + " (character " +
+                            Count(static_cast<long long>(failed.character)) + ")";
+  if (failed.status == ConvertStatus::kMalformed) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02x", text[failed.offset]);
+    return Fail(PDF417_ERROR_DATA_NOT_ENCODABLE,
+                std::string("the text is not UTF-8: the byte ") + byte + where + " starts no character");
+  }
+  if (failed.status == ConvertStatus::kNotInSet) {
+    std::size_t length = 1;
+    while (failed.offset + length < text.size() && (text[failed.offset + length] & 0xC0) == 0x80) ++length;
+    const std::string shown(reinterpret_cast<const char*>(text.data() + failed.offset), length);
+    return Fail(PDF417_ERROR_DATA_NOT_ENCODABLE, "the character " + CodePoint(failed.codePoint) + " \"" + shown +
+                                                     "\"" + where + " is not in " + std::string(set));
+  }
+  return Fail(PDF417_ERROR_INVALID_VALUE, "this system cannot convert text to " + std::string(set));
+}
+
+int PrepareData(const Options& o, std::span<const std::uint8_t> data, Prepared& out) {
+  out.bytes = data;
+  out.eci = o.eci;
+  if (o.charset.empty()) return PDF417_OK;
+  if (o.eci != kNoEci) {
+    return Fail(PDF417_ERROR_INVALID_VALUE, "eci " + std::to_string(o.eci) + " and charset " + o.charset +
+                                                " are both set: charset writes its set's ECI, eci leaves the bytes "
+                                                "as they stand; set one of them");
+  }
+  const bool ascii = IsAscii(data);
+  if (o.charset == "auto") {
+    // The fewer codewords of ISO-8859-1 and UTF-8; ASCII is the same in both.
+    const CharacterSet& latin1 = *FindCharacterSet("iso-8859-1");
+    const CharacterSet& utf8 = *FindCharacterSet("utf-8");
+    if (ascii) {
+      if (o.eciForAscii) out.eci = latin1.eci, out.charset = latin1.name.data();
+      return PDF417_OK;
+    }
+    const Conversion checked = CheckUtf8(data);
+    if (checked.status != ConvertStatus::kOk) return TextFailure(checked, data, "UTF-8");
+    out.eci = utf8.eci;
+    out.charset = utf8.name.data();
+    if (ConvertUtf8(data, latin1, out.converted).status == ConvertStatus::kOk &&
+        CompactData(out.converted, o.compaction, nullptr).dataCodewords <=
+            CompactData(data, o.compaction, nullptr).dataCodewords) {
+      out.bytes = out.converted;
+      out.eci = latin1.eci;
+      out.charset = latin1.name.data();
+    }
+    return PDF417_OK;
+  }
+  const CharacterSet& set = *FindCharacterSet(o.charset);
+  const Conversion converted = ConvertUtf8(data, set, out.converted);
+  if (converted.status != ConvertStatus::kOk) return TextFailure(converted, data, set.name);
+  out.bytes = out.converted;
+  out.charset = set.name.data();
+  // ASCII reads the same in every set but UTF-16 with no ECI at all.
+  if (!ascii || o.eciForAscii || set.eci == 25 || set.eci == 33) out.eci = set.eci;
+  return PDF417_OK;
 }
 
 int NotEncodable(const Options& o, std::uint8_t value, std::size_t offset) {
@@ -202,8 +282,10 @@ std::string MacroAdvice(const Options& o, const Geometry& geometry, std::span<co
 int Finish(const Options& o, const Geometry& geometry, const EncodeResult& result, const MacroControl* macro,
            pdf417_symbol& made);
 
+// `prepared`, when given, says that the data is already in its set (a
+// segment of a sequence) and with which ECI; else the options convert it.
 int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol** out,
-           const MacroControl* macro = nullptr) {
+           const MacroControl* macro = nullptr, const Prepared* prepared = nullptr) {
   if (size == 0 && !o.allowEmpty) {
     return Fail(PDF417_ERROR_EMPTY_DATA, "no data to encode; allow-empty makes a symbol without any");
   }
@@ -216,9 +298,18 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   }
   Geometry geometry;
   if (const int code = ComputeGeometry(o, geometry)) return code;
-  const std::span<const std::uint8_t> bytes =
+  const std::span<const std::uint8_t> given =
       size > 0 ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data), size)
                : std::span<const std::uint8_t>();
+  Prepared text;
+  if (prepared != nullptr) {
+    text.eci = prepared->eci;
+    text.charset = prepared->charset;
+    text.bytes = given;
+  } else if (const int code = PrepareData(o, given, text)) {
+    return code;
+  }
+  const std::span<const std::uint8_t> bytes = text.bytes;
 
   // With the macro option a symbol of its own is a sequence of one.
   MacroControl single;
@@ -232,6 +323,7 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   EncodeRequest request = RequestFor(o, geometry);
   request.data = bytes;
   request.macro = macro;
+  request.eci = text.eci;
   const EncodeResult result = EncodeData(request, symbol->codewords);
   if (result.status == EncodeStatus::kNotEncodable) return NotEncodable(o, bytes[result.badOffset], result.badOffset);
   if (result.status == EncodeStatus::kTooLong) {
@@ -251,6 +343,8 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
     return Fail(PDF417_ERROR_INVALID_VALUE, "the options ask for a symbol that cannot be made");
   }
   if (const int code = Finish(o, geometry, result, macro, *symbol)) return code;
+  symbol->details.eci = text.eci;
+  symbol->details.charset = text.charset;
   *out = symbol.release();
   return PDF417_OK;
 }
@@ -314,6 +408,8 @@ int Finish(const Options& o, const Geometry& geometry, const EncodeResult& resul
   d.columns_asked = o.columns;
   d.macro_index = macro ? macro->segmentIndex : -1;
   d.macro_count = macro ? macro->segmentCount : 0;
+  d.eci = o.eci;
+  d.charset = nullptr;
   return PDF417_OK;
 }
 
@@ -477,6 +573,11 @@ class StreamInput {
 
 int Stream(const Options& o, StreamInput& input, pdf417_rewind_fn rewind, void* readContext, pdf417_symbol_fn take,
            void* takeContext) {
+  if (!o.charset.empty()) {
+    return Fail(PDF417_ERROR_INVALID_ARGUMENT,
+                "the charset option converts text as a whole, and a stream is read in pieces: pdf417_sequence_new "
+                "takes the text in memory (or the eci option writes an ECI before bytes already in their set)");
+  }
   if (rewind == nullptr && o.macroSegmentCount) {
     return Fail(PDF417_ERROR_INVALID_ARGUMENT,
                 "the segment count must be known before the first symbol: give a rewind function for a second "
@@ -634,8 +735,15 @@ int pdf417_sequence_new(const pdf417_options* options, const void* data, size_t 
     if (const int code = ComputeGeometry(o, geometry)) return code;
     auto made = std::make_unique<pdf417_sequence>();
     made->options = o;
-    if (size > 0) made->data.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
-    made->cut = std::make_unique<MacroSequence>(RequestFor(o, geometry), MacroOptionsFor(o, made->data), made->data);
+    Prepared text;
+    const auto given = size > 0 ? std::span(static_cast<const std::uint8_t*>(data), size) : std::span<const std::uint8_t>();
+    if (const int code = PrepareData(o, given, text)) return code;
+    made->data.assign(text.bytes.begin(), text.bytes.end());
+    made->eci = text.eci;
+    made->charset = text.charset;
+    EncodeRequest request = RequestFor(o, geometry);
+    request.eci = made->eci;
+    made->cut = std::make_unique<MacroSequence>(request, MacroOptionsFor(o, made->data), made->data);
     const EncodeResult& status = made->cut->status();
     if (status.status != EncodeStatus::kOk) {
       const std::uint8_t byte = status.badOffset < size ? made->data[status.badOffset] : 0;
@@ -668,7 +776,10 @@ int pdf417_sequence_symbol(const pdf417_sequence* sequence, int index, pdf417_sy
     }
     const MacroControl control = sequence->cut->Control(index);
     const auto segment = sequence->cut->Segment(index);
-    return Encode(sequence->options, segment.data(), segment.size(), symbol, &control);
+    Prepared prepared;
+    prepared.eci = sequence->eci;
+    prepared.charset = sequence->charset;
+    return Encode(sequence->options, segment.data(), segment.size(), symbol, &control, &prepared);
   });
 }
 

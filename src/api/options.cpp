@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "encoder/eci.h"
+
 namespace pdf417 {
 namespace {
 
@@ -270,6 +272,26 @@ const OptionEntry kOptions[] = {
      [](Options& o, std::string_view v) {
        const auto b = ParseBoolean(v);
        return b ? (o.macroSegmentCount = *b, true) : false;
+     }},
+    {"eci", "none or 0 to 811799",
+     [](Options& o, std::string_view v) {
+       if (SameWord(v, "none")) return o.eci = -1, true;
+       const auto n = IntegerIn<0, kMaxEci>(v);
+       return n ? (o.eci = *n, true) : false;
+     }},
+    {"charset",
+     "none, auto, utf-8, iso-8859-1 to iso-8859-16 (not 12), cp437, windows-1250 to windows-1252, shift_jis, "
+     "gb18030, gb2312, big5, euc-kr, utf-16be or utf-16le",
+     [](Options& o, std::string_view v) {
+       if (SameWord(v, "none")) return o.charset.clear(), true;
+       if (SameWord(v, "auto")) return o.charset = "auto", true;
+       const CharacterSet* set = FindCharacterSet(v);
+       return set ? (o.charset = std::string(set->name), true) : false;
+     }},
+    {"eci-for-ascii", "true or false",
+     [](Options& o, std::string_view v) {
+       const auto b = ParseBoolean(v);
+       return b ? (o.eciForAscii = *b, true) : false;
      }},
 };
 

@@ -35,6 +35,10 @@ struct Options {
   std::string macroFileId;          // digit triples 000 ... 899; empty: made from the data
   std::string macroFileName;        // the optional file name field; text characters
   bool macroSegmentCount = true;    // the optional segment count field in every symbol
+  // Character sets: an ECI written as it is, or text converted to a set.
+  int eci = -1;                 // 0 ... 811799, or -1 for none
+  std::string charset;          // "" none, "auto", or a set's name as FindCharacterSet knows it
+  bool eciForAscii = false;     // the set's ECI even when the text is all ASCII
 
   friend bool operator==(const Options&, const Options&) = default;
 };

@@ -5,6 +5,7 @@
 
 #include "encoder/byte_compaction.h"
 #include "encoder/compaction_planner.h"
+#include "encoder/eci.h"
 #include "encoder/macro_control.h"
 #include "encoder/numeric_compaction.h"
 #include "encoder/symbol_dimensions.h"
@@ -49,12 +50,26 @@ CutRules MakeRules(const EncodeRequest& request, const MacroOptions& options) {
   }
   std::vector<std::uint16_t> block;
   AppendMacroControl(sample, block);
-  rules.blockLength = static_cast<int>(block.size());
+  // Every symbol repeats the ECI, which weighs as the block does.
+  rules.blockLength = static_cast<int>(block.size()) + EciCodewordCount(request.eci);
   for (int d = kMaxCodewords; d >= 0 && rules.mostData < 0; --d) {
     SymbolLayout layout;
     if (ChooseLayout(rules.settings, d, false, layout).status == EncodeStatus::kOk) rules.mostData = d;
   }
   return rules;
+}
+
+// `length` cut back to the end of a character where the ECI's set says
+// where characters end (UTF-8, UTF-16), so that a symbol read alone shows
+// whole characters; as it is where that would leave nothing.
+std::size_t WholeCharacters(int eci, std::span<const std::uint8_t> window, std::size_t length) {
+  std::size_t whole = length;
+  if (eci == 26) {
+    while (whole > 0 && whole < window.size() && (window[whole] & 0xC0) == 0x80) --whole;
+  } else if (eci == 25 || eci == 33) {
+    whole &= ~std::size_t{1};
+  }
+  return whole > 0 ? whole : length;
 }
 
 struct Cut {
@@ -107,6 +122,7 @@ Cut CutSegment(const CutRules& rules, std::span<const std::uint8_t> window, bool
   std::size_t length = 0;
   while (length + 1 < costs.size() && fits(length + 1, 0)) ++length;
   if (atEnd && length == window.size()) --length;  // the last symbol keeps a byte
+  length = WholeCharacters(rules.settings.eci, window, length);
   if (length == 0) {
     // Not even one byte: say what it would need.
     const int needed = static_cast<int>(std::min<std::size_t>(costs.size() > 1 ? costs[1] : costs[0], kMaxCodewords)) +

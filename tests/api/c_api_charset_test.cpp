@@ -1,0 +1,239 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+// Text in character sets through the C API: what zxing-cpp reads back (the
+// text, and whether it met an ECI), the ECI in the details, and refusals that
+// say where the text goes wrong.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pdf417/pdf417.h"
+#include "support/c_api_handles.h"
+#include "support/decode.h"
+
+namespace {
+
+using pdf417::testing::OptionsPtr;
+using pdf417::testing::SequencePtr;
+using pdf417::testing::SymbolPtr;
+
+OptionsPtr Options(std::initializer_list<std::pair<const char*, const char*>> settings) {
+  OptionsPtr options(pdf417_options_new());
+  EXPECT_EQ(pdf417_options_set(options.get(), "module-width", "2"), PDF417_OK);
+  EXPECT_EQ(pdf417_options_set(options.get(), "row-height", "6"), PDF417_OK);
+  for (const auto& [name, value] : settings) {
+    EXPECT_EQ(pdf417_options_set(options.get(), name, value), PDF417_OK) << name << " " << value;
+  }
+  return options;
+}
+
+SymbolPtr Encode(const OptionsPtr& options, const std::string& data) {
+  pdf417_symbol* symbol = nullptr;
+  EXPECT_EQ(pdf417_encode(options.get(), data.data(), data.size(), &symbol), PDF417_OK) << pdf417_last_error();
+  return SymbolPtr(symbol);
+}
+
+std::optional<pdf417::testing::DecodedSymbol> Read(const pdf417_symbol* symbol) {
+  unsigned char* pixels = nullptr;
+  std::size_t size = 0;
+  int rowBytes = 0;
+  if (pdf417_write_pixels(symbol, &pixels, &size, &rowBytes) != PDF417_OK) return std::nullopt;
+  int width = 0, height = 0;
+  pdf417_symbol_info(symbol, nullptr, nullptr, &width, &height);
+  pdf417::testing::GreyImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const bool bar = (pixels[static_cast<std::size_t>(y) * rowBytes + x / 8] >> (7 - x % 8) & 1) != 0;
+      image.pixels[static_cast<std::size_t>(y) * width + x] = bar ? 0 : 255;
+    }
+  }
+  pdf417_free(pixels);
+  return pdf417::testing::DecodePdf417Symbol(image);
+}
+
+std::vector<unsigned char> Bmp(const pdf417_symbol* symbol) {
+  unsigned char* data = nullptr;
+  std::size_t size = 0;
+  EXPECT_EQ(pdf417_write_memory(symbol, "bmp", &data, &size), PDF417_OK);
+  std::vector<unsigned char> out(data, data + size);
+  pdf417_free(data);
+  return out;
+}
+
+// Text in twelve scripts; `set` a national set that holds it, `autoEci` the
+// ECI that auto picks (3 when ISO-8859-1 holds the text, else 26).
+struct Script {
+  const char* name;
+  const char* text;
+  const char* set;
+  int setEci;
+  int autoEci;
+};
+
+const Script kScripts[] = {
+    {"latin", "P\u0159\u00edli\u0161 \u017elu\u0165ou\u010dk\u00fd k\u016f\u0148 \u00fap\u011bl", "iso-8859-2", 4, 26},
+    {"latin1", "Gr\u00fc\u00dfe aus K\u00f6ln, 14 Stra\u00dfen", "iso-8859-1", 3, 3},
+    {"greek", "\u039a\u03b1\u03bb\u03b7\u03bc\u03ad\u03c1\u03b1 \u03ba\u03cc\u03c3\u03bc\u03b5", "iso-8859-7", 9, 26},
+    {"cyrillic", "\u0421\u044a\u0435\u0448\u044c \u0436\u0435 \u0435\u0449\u0451 \u044d\u0442\u0438\u0445", "iso-8859-5",
+     7, 26},
+    {"arabic", "\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645", "iso-8859-6", 8, 26},
+    {"hebrew", "\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd", "iso-8859-8", 10, 26},
+    {"devanagari", "\u0928\u092e\u0938\u094d\u0924\u0947 \u0926\u0941\u0928\u093f\u092f\u093e", nullptr, 0, 26},
+    {"thai", "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35\u0e0a\u0e32\u0e27\u0e42\u0e25\u0e01", "iso-8859-11", 13, 26},
+    {"chinese", "\u4f60\u597d\uff0c\u4e16\u754c 2024", "gb2312", 29, 26},
+    {"japanese", "\u3053\u3093\u306b\u3061\u306f\u3001\u6771\u4eac 14", "shift_jis", 20, 26},
+    {"korean", "\uc548\ub155\ud558\uc138\uc694 \uc138\uacc4", "euc-kr", 30, 26},
+    {"emoji", "I \u2764 PDF417 \U0001F389\U0001F600", nullptr, 0, 26},
+    {"mixed", "Gr\u00fc\u00dfe, 14\u6771\u4eac \u03a9\u03bc\u03ad\u03b3\u03b1 \u0416", nullptr, 0, 26},
+};
+
+TEST(CApiCharset, ZxingCppReadsEveryScriptInEverySetThatHoldsIt) {
+  for (const Script& script : kScripts) {
+    std::vector<std::pair<std::string, int>> ways = {{"auto", script.autoEci}, {"utf-8", 26}};
+    if (script.set) ways.emplace_back(script.set, script.setEci);
+    for (const auto& [charset, eci] : ways) {
+      SCOPED_TRACE(std::string(script.name) + " in " + charset);
+      const OptionsPtr options = Options({{"charset", charset.c_str()}});
+      const SymbolPtr symbol = Encode(options, script.text);
+      ASSERT_TRUE(symbol);
+      pdf417_details details{};
+      ASSERT_EQ(pdf417_symbol_details(symbol.get(), &details), PDF417_OK);
+      EXPECT_EQ(details.eci, eci);
+      const auto read = Read(symbol.get());
+      ASSERT_TRUE(read);
+      EXPECT_TRUE(read->hasEci);
+      EXPECT_EQ(read->text, script.text);
+    }
+  }
+}
+
+// GB 18030 has ECI 32, which zxing-cpp reads as no set it knows: its bytes
+// are those of the standard's double-byte codes (GB 2312 in GB 18030).
+TEST(CApiCharset, Gb18030WritesItsCodes) {
+  const OptionsPtr options = Options({{"charset", "gb18030"}});
+  const SymbolPtr symbol = Encode(options, "\u4f60\u597d\uff0c\u4e16\u754c");
+  pdf417_details details{};
+  pdf417_symbol_details(symbol.get(), &details);
+  EXPECT_EQ(details.eci, 32);
+  const auto read = Read(symbol.get());
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->hasEci);
+  EXPECT_EQ(read->bytes, (std::vector<std::uint8_t>{0xc4, 0xe3, 0xba, 0xc3, 0xa3, 0xac, 0xca, 0xc0, 0xbd, 0xe7}));
+}
+
+TEST(CApiCharset, AsciiGetsAnEciOnlyWhenAskedFor) {
+  struct Case {
+    const char* charset;
+    const char* eciForAscii;
+    int eci;
+  } const cases[] = {{"auto", "false", -1}, {"iso-8859-2", "false", -1}, {"shift_jis", "false", -1},
+                     {"auto", "true", 3},   {"iso-8859-2", "true", 4},  {"utf-16be", "false", 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.charset) + " eci-for-ascii " + c.eciForAscii);
+    const OptionsPtr options = Options({{"charset", c.charset}, {"eci-for-ascii", c.eciForAscii}});
+    const SymbolPtr symbol = Encode(options, "Invoice 2024-117, total 41.50");
+    pdf417_details details{};
+    ASSERT_EQ(pdf417_symbol_details(symbol.get(), &details), PDF417_OK);
+    EXPECT_EQ(details.eci, c.eci);
+    const auto read = Read(symbol.get());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->hasEci, c.eci >= 0);
+    EXPECT_EQ(read->text, "Invoice 2024-117, total 41.50");
+  }
+}
+
+// An ECI that is no character set leaves the bytes as they stand.
+TEST(CApiCharset, EciWritesTheNumberAndLeavesTheBytes) {
+  for (const char* eci : {"0", "899", "900", "810899", "810900", "811799"}) {
+    SCOPED_TRACE(eci);
+    const OptionsPtr options = Options({{"eci", eci}});
+    const SymbolPtr symbol = Encode(options, "AB\xe9");
+    const auto read = Read(symbol.get());
+    ASSERT_TRUE(read);
+    // zxing-cpp notes only the ECIs of one codeword; the bytes read right
+    // show that it took the longer forms' codewords as the ECI.
+    EXPECT_EQ(read->hasEci, std::stoi(eci) < 900);
+    EXPECT_EQ(read->bytes, (std::vector<std::uint8_t>{'A', 'B', 0xe9}));
+    pdf417_details details{};
+    pdf417_symbol_details(symbol.get(), &details);
+    EXPECT_EQ(details.eci, std::stoi(eci));
+  }
+  OptionsPtr options(pdf417_options_new());
+  EXPECT_EQ(pdf417_options_set(options.get(), "eci", "811800"), PDF417_ERROR_INVALID_VALUE);
+  EXPECT_EQ(pdf417_options_set(options.get(), "eci", "-1"), PDF417_ERROR_INVALID_VALUE);
+}
+
+TEST(CApiCharset, RefusesTextItCannotCarryAndSaysWhere) {
+  struct Case {
+    const char* name;
+    const char* charset;
+    std::string text;
+    std::string message;
+  } const cases[] = {
+      {"lacking", "iso-8859-2", "Gr\u00fc\u00dfe \u00e0 14", "U+00E0 \"\u00e0\" at offset 8 (character 6) is not in iso-8859-2"},
+      {"lacking_cjk", "shift_jis", "\u6771\u4eac\uac00", "U+AC00 \"\uac00\" at offset 6 (character 2) is not in shift_jis"},
+      {"stray", "utf-8", "ab\x80", "the byte 0x80 at offset 2 (character 2)"},
+      {"truncated", "auto", "\u00e9t\xc3", "the byte 0xc3 at offset 3 (character 2)"},
+      {"overlong", "iso-8859-1", "a\xc0\xaf", "the byte 0xc0 at offset 1 (character 1)"},
+      {"surrogate", "utf-8", "\xed\xa0\x80", "the byte 0xed at offset 0 (character 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OptionsPtr options = Options({{"charset", c.charset}});
+    pdf417_symbol* symbol = nullptr;
+    EXPECT_EQ(pdf417_encode(options.get(), c.text.data(), c.text.size(), &symbol), PDF417_ERROR_DATA_NOT_ENCODABLE);
+    EXPECT_EQ(symbol, nullptr);
+    EXPECT_NE(std::string(pdf417_last_error()).find(c.message), std::string::npos) << pdf417_last_error();
+  }
+  const OptionsPtr both = Options({{"charset", "utf-8"}, {"eci", "26"}});
+  pdf417_symbol* symbol = nullptr;
+  EXPECT_EQ(pdf417_encode(both.get(), "x\u00e9", 3, &symbol), PDF417_ERROR_INVALID_VALUE);
+}
+
+// Every symbol of a sequence starts with the ECI, so that a reader that
+// joins them, or reads one alone, has it; UTF-8 is cut between characters.
+TEST(CApiCharset, AMacroSequenceWithAnEciReadsBackJoined) {
+  std::string text;
+  for (int i = 0; i < 120; ++i) text += "\u6771\u4eac " + std::to_string(i) + " \u00fc\u03a9\U0001F600 ";
+  const OptionsPtr options = Options({{"charset", "utf-8"}, {"columns", "8"}, {"ec-level", "2"}});
+  pdf417_sequence* made = nullptr;
+  ASSERT_EQ(pdf417_sequence_new(options.get(), text.data(), text.size(), &made), PDF417_OK) << pdf417_last_error();
+  const SequencePtr sequence(made);
+  int count = 0;
+  ASSERT_EQ(pdf417_sequence_count(sequence.get(), &count), PDF417_OK);
+  ASSERT_GT(count, 2);
+  std::string joined;
+  for (int i = 0; i < count; ++i) {
+    pdf417_symbol* one = nullptr;
+    ASSERT_EQ(pdf417_sequence_symbol(sequence.get(), i, &one), PDF417_OK) << pdf417_last_error();
+    const SymbolPtr symbol(one);
+    pdf417_details details{};
+    pdf417_symbol_details(symbol.get(), &details);
+    EXPECT_EQ(details.eci, 26);
+    const auto read = Read(symbol.get());
+    ASSERT_TRUE(read) << "symbol " << i;
+    EXPECT_TRUE(read->hasEci);
+    EXPECT_EQ(read->sequenceIndex, i);
+    // Read alone, each symbol is whole characters.
+    EXPECT_EQ(read->text, std::string(read->bytes.begin(), read->bytes.end())) << "symbol " << i;
+    joined.append(read->bytes.begin(), read->bytes.end());
+  }
+  EXPECT_EQ(joined, text);
+}
+
+// Without a charset or an ECI, bytes are bytes: the symbol is the one the
+// options made before there were character sets.
+TEST(CApiCharset, CharsetNoneLeavesTheSymbolAsItWas) {
+  const std::string data = "Gr\u00fc\u00dfe \x01\xff 14 ABC";
+  const OptionsPtr plain = Options({});
+  const OptionsPtr none = Options({{"charset", "auto"}, {"charset", "none"}, {"eci", "7"}, {"eci", "none"}});
+  const SymbolPtr a = Encode(plain, data), b = Encode(none, data);
+  EXPECT_EQ(Bmp(a.get()), Bmp(b.get()));
+  pdf417_details details{};
+  pdf417_symbol_details(b.get(), &details);
+  EXPECT_EQ(details.eci, -1);
+  EXPECT_EQ(details.charset, nullptr);
+}
+
+}  // namespace
