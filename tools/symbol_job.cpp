@@ -55,6 +55,7 @@ std::string DescribeText(const pdf417_details& d) {
   line("row height", std::to_string(d.row_height) + " px, " + Fixed(Millimetres(d.row_height, d.dpi), 3) + " mm");
   line("image", std::to_string(d.image_width) + " x " + std::to_string(d.image_height) + " px at " +
                     Fixed(d.dpi, 0) + " dpi");
+  if (d.eci >= 0) line("ECI", std::to_string(d.eci) + (d.charset ? std::string(" (") + d.charset + ")" : std::string()));
   if (d.macro_index >= 0) {
     line("macro segment", "index " + std::to_string(d.macro_index) +
                               (d.macro_count > 0 ? " of " + std::to_string(d.macro_count) + " symbols" : std::string()));
@@ -98,6 +99,8 @@ std::string DescribeJson(const pdf417_details& d, const std::vector<std::string>
   field("image_width", std::to_string(d.image_width));
   field("image_height", std::to_string(d.image_height));
   field("dpi", Fixed(d.dpi, 2));
+  if (d.eci >= 0) field("eci", std::to_string(d.eci));
+  if (d.charset) field("charset", JsonString(d.charset));
   if (d.macro_index >= 0) {
     field("macro_index", std::to_string(d.macro_index));
     field("macro_count", std::to_string(d.macro_count));
@@ -233,7 +236,8 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
   }
 
   if (settings.verify) {
-    const Verification check = VerifySymbol(symbol, message, details.macro_index, details.macro_count);
+    const Verification check =
+        VerifySymbol(symbol, message, details.macro_index, details.macro_count, details.charset != nullptr);
     if (check.status != VerifyStatus::kMatch) return fail(kExitVerifyFailed, "verification failed: " + check.detail);
   }
   if (settings.info == InfoStyle::kText) result.info = DescribeText(details);
