@@ -18,6 +18,7 @@ Encoding and writing release the GIL, so threads run them in parallel; a
 
 from __future__ import annotations
 
+import codecs
 import ctypes
 import decimal
 import math
@@ -110,6 +111,16 @@ class Options(TypedDict, total=False):
     """How the data becomes codewords; "auto" (the default) takes the fewest."""
     allow_empty: bool
     """Empty data makes a symbol without any, instead of an error."""
+    charset: str
+    """"none" (bytes as they stand), "auto" (ASCII as it is, other text in
+    ISO-8859-1 or UTF-8 with its ECI) or a set's name ("iso-8859-2",
+    "shift_jis", "gb18030", ...): the data is text, written in that set with
+    its ECI so that readers show it as it was. Text defaults to "auto",
+    bytes to "none"."""
+    eci: int | Literal["none"]
+    """An ECI number (0 to 811799) written before the bytes as they stand."""
+    eci_for_ascii: bool
+    """The charset's ECI even for text that is all ASCII (off)."""
 
 
 def _option_name(keyword: str) -> str:
@@ -195,11 +206,28 @@ class Encoder:
             raise
         self._handle = handle
         self._options: dict[str, OptionValue] = dict(options)  # type: ignore[arg-type]
+        # Text takes charset "auto" unless the options say otherwise: a second
+        # set of options, made once, as unchanging as the first.
+        self._text_handle = None
+        if options.get("charset") is None:
+            text_handle = _native.lib.pdf417_options_copy(handle)
+            if not text_handle:
+                raise MemoryError("pdf417_options_copy: out of memory")
+            self._text_handle = text_handle
+            try:
+                _native.check(_native.lib.pdf417_options_set(text_handle, b"charset", b"auto"))
+            except BaseException:
+                self._text_handle = None
+                _native.lib.pdf417_options_free(text_handle)
+                raise
 
     def __del__(self) -> None:
         handle, self._handle = self._handle, None
         if handle:
             _native.lib.pdf417_options_free(handle)
+        text_handle, self._text_handle = getattr(self, "_text_handle", None), None
+        if text_handle:
+            _native.lib.pdf417_options_free(text_handle)
 
     @property
     def options(self) -> dict[str, OptionValue]:
@@ -209,13 +237,19 @@ class Encoder:
     def encode(self, data: Data, *, encoding: str = "utf-8") -> Symbol:
         """Encodes ``data`` into a symbol.
 
-        ``data`` is bytes (any values, zero bytes included) or text, which is
-        encoded with ``encoding`` (UTF-8 unless told). Raises :class:`Error`
-        when the data does not fit or the options cannot be met.
+        ``data`` is bytes (any values, zero bytes included) or text. Text in
+        UTF-8 (the default ``encoding``) takes the ``charset`` option "auto"
+        unless the options set one: ASCII as it is, other text with the ECI
+        that tells readers its set. Text in another ``encoding`` is its bytes.
+        Raises :class:`Error` when the data does not fit or the options cannot
+        be met.
         """
         raw = _as_bytes(data, encoding)
+        handle = self._handle
+        if isinstance(data, str) and self._text_handle and codecs.lookup(encoding).name == "utf-8":
+            handle = self._text_handle
         symbol = _native.SymbolPointer()
-        _native.check(_native.lib.pdf417_encode(self._handle, raw, len(raw), ctypes.byref(symbol)))
+        _native.check(_native.lib.pdf417_encode(handle, raw, len(raw), ctypes.byref(symbol)))
         return Symbol._adopt(symbol)
 
     def __repr__(self) -> str:
@@ -227,7 +261,10 @@ def encode(data: Data, *, encoding: str = "utf-8", **options: Unpack[Options]) -
     """Encodes ``data`` into a PDF417 symbol.
 
     ``data`` is bytes (any values, zero bytes included) or text, encoded with
-    ``encoding`` (UTF-8 unless told). Each option is a keyword: the C API's
+    ``encoding`` (UTF-8 unless told). Text in UTF-8 gets ``charset="auto"``
+    unless told otherwise (``charset="none"`` for its bytes with no ECI, or a
+    set such as ``charset="iso-8859-2"``); bytes get ``"none"``, and with a
+    charset they must be UTF-8 text. Each option is a keyword: the C API's
     name with underscores for dashes (``ec_level=5``, ``columns="auto"``,
     ``size=(600, 300)``, ``orientation=90``, ``bar_color="#102030"``,
     ``compact=True``). See :class:`Options` for the list.
@@ -271,6 +308,11 @@ class Details:
     """The symbol's place in a Macro PDF417 sequence, -1 outside one."""
     macro_count: int
     """Symbols in that sequence, 0 when not told."""
+    eci: int
+    """The ECI written at the start of the data, -1 for none."""
+    charset: str | None
+    """The set the text was written in ("iso-8859-1", "utf-8"), None for
+    bytes as given."""
 
 
 class Symbol:
@@ -325,7 +367,9 @@ class Symbol:
         """Codewords, module size, resolution and the rest of the layout."""
         raw = _native.DetailsRecord()
         _native.check(_native.lib.pdf417_symbol_details(self._handle, ctypes.byref(raw)))
-        return Details(**{name: getattr(raw, name) for name, _ in _native.DetailsRecord._fields_})
+        fields = {name: getattr(raw, name) for name, _ in _native.DetailsRecord._fields_}
+        fields["charset"] = fields["charset"].decode("ascii") if fields["charset"] else None
+        return Details(**fields)
 
     def save(self, path: str | os.PathLike[str] | os.PathLike[bytes] | bytes | BinaryIO,
              format: Format | str | None = None) -> None:

@@ -121,6 +121,8 @@ class DetailsRecord(ctypes.Structure):
         ("columns_asked", ctypes.c_int),
         ("macro_index", ctypes.c_int),
         ("macro_count", ctypes.c_int),
+        ("eci", ctypes.c_int),
+        ("charset", ctypes.c_char_p),
     ]
 
 
