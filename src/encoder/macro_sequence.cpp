@@ -59,15 +59,34 @@ CutRules MakeRules(const EncodeRequest& request, const MacroOptions& options) {
   return rules;
 }
 
+// The length of the character at the start of `rest` in the double-byte
+// sets, by their lead bytes: Shift_JIS (ECI 20), Big5 (28), GB 2312 (29),
+// EUC-KR (30), and GB 18030 (32), whose four-byte form has a digit second.
+std::size_t CharacterLength(int eci, std::span<const std::uint8_t> rest) {
+  const std::uint8_t lead = rest[0];
+  if (eci == 20) return (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+  if (lead < 0x81 || lead == 0xFF) return 1;
+  if (eci == 32 && rest.size() > 1 && rest[1] >= '0' && rest[1] <= '9') return 4;
+  return 2;
+}
+
 // `length` cut back to the end of a character where the ECI's set says
-// where characters end (UTF-8, UTF-16), so that a symbol read alone shows
-// whole characters; as it is where that would leave nothing.
+// where characters end, so that a symbol read alone shows whole characters;
+// as it is where that would leave nothing. A segment starts at a character.
 std::size_t WholeCharacters(int eci, std::span<const std::uint8_t> window, std::size_t length) {
   std::size_t whole = length;
+  if (length >= window.size()) return length;
   if (eci == 26) {
-    while (whole > 0 && whole < window.size() && (window[whole] & 0xC0) == 0x80) --whole;
+    while (whole > 0 && (window[whole] & 0xC0) == 0x80) --whole;
   } else if (eci == 25 || eci == 33) {
     whole &= ~std::size_t{1};
+  } else if (eci == 20 || eci == 28 || eci == 29 || eci == 30 || eci == 32) {
+    std::size_t at = 0;
+    for (std::size_t next = 0; next <= length; next += CharacterLength(eci, window.subspan(next))) {
+      at = next;
+      if (next == window.size()) break;
+    }
+    whole = at;
   }
   return whole > 0 ? whole : length;
 }

@@ -166,34 +166,44 @@ TEST(CApiCharset, RefusesTextItCannotCarryAndSaysWhere) {
 }
 
 // Every symbol of a sequence starts with the ECI, so that a reader that
-// joins them, or reads one alone, has it; UTF-8 is cut between characters.
+// joins them, or reads one alone, has it; the cuts fall between characters,
+// so the texts of the symbols read one by one make the whole text.
 TEST(CApiCharset, AMacroSequenceWithAnEciReadsBackJoined) {
   std::string text;
-  for (int i = 0; i < 120; ++i) text += "\u6771\u4eac " + std::to_string(i) + " \u00fc\u03a9\U0001F600 ";
-  const OptionsPtr options = Options({{"charset", "utf-8"}, {"columns", "8"}, {"ec-level", "2"}});
-  pdf417_sequence* made = nullptr;
-  ASSERT_EQ(pdf417_sequence_new(options.get(), text.data(), text.size(), &made), PDF417_OK) << pdf417_last_error();
-  const SequencePtr sequence(made);
-  int count = 0;
-  ASSERT_EQ(pdf417_sequence_count(sequence.get(), &count), PDF417_OK);
-  ASSERT_GT(count, 2);
-  std::string joined;
-  for (int i = 0; i < count; ++i) {
-    pdf417_symbol* one = nullptr;
-    ASSERT_EQ(pdf417_sequence_symbol(sequence.get(), i, &one), PDF417_OK) << pdf417_last_error();
-    const SymbolPtr symbol(one);
-    pdf417_details details{};
-    pdf417_symbol_details(symbol.get(), &details);
-    EXPECT_EQ(details.eci, 26);
-    const auto read = Read(symbol.get());
-    ASSERT_TRUE(read) << "symbol " << i;
-    EXPECT_TRUE(read->hasEci);
-    EXPECT_EQ(read->sequenceIndex, i);
-    // Read alone, each symbol is whole characters.
-    EXPECT_EQ(read->text, std::string(read->bytes.begin(), read->bytes.end())) << "symbol " << i;
-    joined.append(read->bytes.begin(), read->bytes.end());
+  for (int i = 0; i < 240; ++i) text += "\u6771\u4eac " + std::to_string(i) + " \u3053\u3093 \u03a9\u0416 ";
+  struct Case {
+    const char* charset;
+    int eci;
+    std::string text;
+  } const cases[] = {
+      {"utf-8", 26, text + "\u00e9\U0001F600"}, {"shift_jis", 20, text}, {"euc-kr", 30, "\uc548\ub155 " + text},
+      {"utf-16be", 25, text + "\u00e9\U0001F600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.charset);
+    const OptionsPtr options = Options({{"charset", c.charset}, {"columns", "7"}, {"ec-level", "2"}});
+    pdf417_sequence* made = nullptr;
+    ASSERT_EQ(pdf417_sequence_new(options.get(), c.text.data(), c.text.size(), &made), PDF417_OK) << pdf417_last_error();
+    const SequencePtr sequence(made);
+    int count = 0;
+    ASSERT_EQ(pdf417_sequence_count(sequence.get(), &count), PDF417_OK);
+    ASSERT_GT(count, 2);
+    std::string eachAlone;
+    for (int i = 0; i < count; ++i) {
+      pdf417_symbol* one = nullptr;
+      ASSERT_EQ(pdf417_sequence_symbol(sequence.get(), i, &one), PDF417_OK) << pdf417_last_error();
+      const SymbolPtr symbol(one);
+      pdf417_details details{};
+      pdf417_symbol_details(symbol.get(), &details);
+      EXPECT_EQ(details.eci, c.eci);
+      const auto read = Read(symbol.get());
+      ASSERT_TRUE(read) << "symbol " << i;
+      EXPECT_TRUE(read->hasEci);
+      EXPECT_EQ(read->sequenceIndex, i);
+      eachAlone += read->text;
+    }
+    EXPECT_EQ(eachAlone, c.text);
   }
-  EXPECT_EQ(joined, text);
 }
 
 // Without a charset or an ECI, bytes are bytes: the symbol is the one the
