@@ -154,6 +154,12 @@ PDF417_API int pdf417_sequence_symbol(const pdf417_sequence* sequence, int index
    must turn macro-segment-count off (it is on by default), or the call is
    refused with PDF417_ERROR_INVALID_ARGUMENT before anything is read.
 
+   With charset set, the input is UTF-8 text converted as it is read: every
+   symbol has the set's ECI, ASCII or not (auto is UTF-8 here, since the
+   choice would need all of the text first), and `take` gets the converted
+   bytes; text that cannot be converted fails with
+   PDF417_ERROR_DATA_NOT_ENCODABLE, on the first reading when there is one.
+
    Returns PDF417_OK once the last symbol is taken. A failure once symbols
    have been taken (a read error, an input that gives other bytes on its
    second reading: PDF417_ERROR_CANNOT_READ; a symbol too large for an

@@ -178,21 +178,18 @@ std::string CodePoint(char32_t c) {
   return text;
 }
 
-int TextFailure(const Conversion& failed, std::span<const std::uint8_t> text, std::string_view set) {
+int TextFailure(const Conversion& failed, std::string_view set) {
   const std::string where = " at offset " + Count(static_cast<long long>(failed.offset)) + " (character " +
                             Count(static_cast<long long>(failed.character)) + ")";
   if (failed.status == ConvertStatus::kMalformed) {
     char byte[8];
-    std::snprintf(byte, sizeof byte, "0x%02x", text[failed.offset]);
+    std::snprintf(byte, sizeof byte, "0x%02x", failed.shown.empty() ? 0 : static_cast<unsigned char>(failed.shown[0]));
     return Fail(PDF417_ERROR_DATA_NOT_ENCODABLE,
                 std::string("the text is not UTF-8: the byte ") + byte + where + " starts no character");
   }
   if (failed.status == ConvertStatus::kNotInSet) {
-    std::size_t length = 1;
-    while (failed.offset + length < text.size() && (text[failed.offset + length] & 0xC0) == 0x80) ++length;
-    const std::string shown(reinterpret_cast<const char*>(text.data() + failed.offset), length);
-    return Fail(PDF417_ERROR_DATA_NOT_ENCODABLE, "the character " + CodePoint(failed.codePoint) + " \"" + shown +
-                                                     "\"" + where + " is not in " + std::string(set));
+    return Fail(PDF417_ERROR_DATA_NOT_ENCODABLE, "the character " + CodePoint(failed.codePoint) + " \"" +
+                                                     failed.shown + "\"" + where + " is not in " + std::string(set));
   }
   return Fail(PDF417_ERROR_INVALID_VALUE, "this system cannot convert text to " + std::string(set));
 }
@@ -216,7 +213,7 @@ int PrepareData(const Options& o, std::span<const std::uint8_t> data, Prepared& 
       return PDF417_OK;
     }
     const Conversion checked = CheckUtf8(data);
-    if (checked.status != ConvertStatus::kOk) return TextFailure(checked, data, "UTF-8");
+    if (checked.status != ConvertStatus::kOk) return TextFailure(checked, "UTF-8");
     out.eci = utf8.eci;
     out.charset = utf8.name.data();
     if (ConvertUtf8(data, latin1, out.converted).status == ConvertStatus::kOk &&
@@ -230,7 +227,7 @@ int PrepareData(const Options& o, std::span<const std::uint8_t> data, Prepared& 
   }
   const CharacterSet& set = *FindCharacterSet(o.charset);
   const Conversion converted = ConvertUtf8(data, set, out.converted);
-  if (converted.status != ConvertStatus::kOk) return TextFailure(converted, data, set.name);
+  if (converted.status != ConvertStatus::kOk) return TextFailure(converted, set.name);
   out.bytes = out.converted;
   out.charset = set.name.data();
   // ASCII reads the same in every set but UTF-16 with no ECI at all.
@@ -573,11 +570,6 @@ class StreamInput {
 
 int Stream(const Options& o, StreamInput& input, pdf417_rewind_fn rewind, void* readContext, pdf417_symbol_fn take,
            void* takeContext) {
-  if (!o.charset.empty()) {
-    return Fail(PDF417_ERROR_INVALID_ARGUMENT,
-                "the charset option converts text as a whole, and a stream is read in pieces: pdf417_sequence_new "
-                "takes the text in memory (or the eci option writes an ECI before bytes already in their set)");
-  }
   if (rewind == nullptr && o.macroSegmentCount) {
     return Fail(PDF417_ERROR_INVALID_ARGUMENT,
                 "the segment count must be known before the first symbol: give a rewind function for a second "
@@ -789,8 +781,43 @@ int pdf417_sequence_stream(const pdf417_options* options, pdf417_read_fn read, p
     if (options == nullptr) return NullArgument("options");
     if (read == nullptr) return NullArgument("read");
     if (take == nullptr) return NullArgument("take");
-    StreamInput input(read, read_context);
-    return Stream(options->options, input, rewind, read_context, take, take_context);
+    const Options& o = options->options;
+    if (o.charset.empty()) {
+      StreamInput input(read, read_context);
+      return Stream(o, input, rewind, read_context, take, take_context);
+    }
+    // Text in a set: converted as it is read, and the set's ECI in every
+    // symbol, ASCII or not, since it must be known before the first; auto
+    // is UTF-8, since ISO-8859-1 would need all of the text first.
+    if (o.eci != kNoEci) {
+      Prepared unused;
+      return PrepareData(o, {}, unused);
+    }
+    const CharacterSet& set = *FindCharacterSet(o.charset == "auto" ? "utf-8" : o.charset);
+    Options converted = o;
+    converted.charset.clear();
+    converted.eci = set.eci;
+    struct Source {
+      pdf417_read_fn read;
+      pdf417_rewind_fn rewind;
+      void* context;
+      StreamConverter* converter;
+    };
+    StreamConverter converter(set, [&](std::uint8_t* buffer, std::size_t size) { return read(read_context, buffer, size); });
+    Source source{read, rewind, read_context, &converter};
+    const pdf417_read_fn readText = [](void* context, unsigned char* buffer, std::size_t size) {
+      return static_cast<Source*>(context)->converter->Read(buffer, size);
+    };
+    const pdf417_rewind_fn rewindText = [](void* context) {
+      auto* s = static_cast<Source*>(context);
+      s->converter->Restart();
+      return s->rewind(s->context);
+    };
+    StreamInput input(readText, &source);
+    const int code = Stream(converted, input, rewind ? rewindText : nullptr, &source, take, take_context);
+    const Conversion& failed = converter.failure();
+    if (failed.status != ConvertStatus::kOk) return TextFailure(failed, set.name);
+    return code;
   });
 }
 

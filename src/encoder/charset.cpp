@@ -53,6 +53,12 @@ class Converter {
   iconv_t cd_;
 };
 
+Conversion ConverterFailed() {
+  Conversion failed;
+  failed.status = ConvertStatus::kFailed;
+  return failed;
+}
+
 }  // namespace
 
 Conversion CheckUtf8(std::span<const std::uint8_t> text) {
@@ -63,6 +69,7 @@ Conversion CheckUtf8(std::span<const std::uint8_t> text) {
     if (length == 0) {
       result.status = ConvertStatus::kMalformed;
       result.offset = at;
+      result.shown.assign(1, static_cast<char>(text[at]));
       return result;
     }
     at += length;
@@ -83,7 +90,7 @@ Conversion ConvertUtf8(std::span<const std::uint8_t> text, const CharacterSet& s
     return result;
   }
   const Converter converter(set.converter);
-  if (!converter.ok()) return {ConvertStatus::kFailed};
+  if (!converter.ok()) return ConverterFailed();
   // No set takes more than four bytes a character, and UTF-8 has at least one.
   const std::size_t at = out.size();
   out.resize(at + 4 * text.size() + 4);
@@ -96,7 +103,7 @@ Conversion ConvertUtf8(std::span<const std::uint8_t> text, const CharacterSet& s
   const int error = errno;
   if (!converted) {
     out.resize(at);
-    if (error != EILSEQ) return {ConvertStatus::kFailed};
+    if (error != EILSEQ) return ConverterFailed();
     // The text is valid UTF-8, so iconv stopped at a character the set lacks.
     result.status = ConvertStatus::kNotInSet;
     result.offset = static_cast<std::size_t>(in - reinterpret_cast<const char*>(text.data()));
@@ -105,11 +112,60 @@ Conversion ConvertUtf8(std::span<const std::uint8_t> text, const CharacterSet& s
       i += DecodeOne(text, i, value);
       ++result.character;
     }
-    DecodeOne(text, result.offset, result.codePoint);
+    const std::size_t length = DecodeOne(text, result.offset, result.codePoint);
+    result.shown.assign(text.begin() + static_cast<std::ptrdiff_t>(result.offset),
+                        text.begin() + static_cast<std::ptrdiff_t>(result.offset + length));
     return result;
   }
   out.resize(out.size() - toLeft);
   return result;
+}
+
+long StreamConverter::Read(std::uint8_t* buffer, std::size_t size) {
+  while (given_ == out_.size() && !ended_) {
+    out_.clear();
+    given_ = 0;
+    std::uint8_t piece[4096];
+    const long got = source_(piece, sizeof piece);
+    if (got < 0) return -1;
+    pending_.insert(pending_.end(), piece, piece + got);
+    ended_ = got == 0;
+    // Up to the last whole character; at the end, all of it (a cut
+    // character is then malformed).
+    std::size_t whole = pending_.size();
+    if (!ended_) {
+      std::size_t lead = whole;
+      while (lead > 0 && whole - lead < 4 && (pending_[lead - 1] & 0xC0) == 0x80) --lead;
+      if (lead > 0) {
+        const std::uint8_t first = pending_[lead - 1];
+        const std::size_t needs = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        if (whole - (lead - 1) < needs) whole = lead - 1;
+      }
+    }
+    const std::span<const std::uint8_t> text(pending_.data(), whole);
+    Conversion converted = ConvertUtf8(text, set_, out_);
+    if (converted.status != ConvertStatus::kOk) {
+      converted.offset += offset_;
+      converted.character += characters_;
+      failure_ = converted;
+      return -1;
+    }
+    for (std::uint8_t b : text) characters_ += (b & 0xC0) != 0x80;
+    offset_ += whole;
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(whole));
+  }
+  const std::size_t n = std::min(size, out_.size() - given_);
+  std::copy_n(out_.begin() + static_cast<std::ptrdiff_t>(given_), n, buffer);
+  given_ += n;
+  return static_cast<long>(n);
+}
+
+void StreamConverter::Restart() {
+  pending_.clear();
+  out_.clear();
+  given_ = offset_ = characters_ = 0;
+  ended_ = false;
+  failure_ = {};
 }
 
 }  // namespace pdf417

@@ -206,6 +206,59 @@ TEST(CApiCharset, AMacroSequenceWithAnEciReadsBackJoined) {
   }
 }
 
+// A stream of text is converted as it is read, in pieces that cut its
+// characters, and every symbol has the set's ECI.
+struct Pieces {
+  std::string text;
+  std::size_t at = 0;
+  std::vector<std::string> read;  // the text of each symbol taken
+};
+
+long ReadPieces(void* context, unsigned char* buffer, size_t size) {
+  auto* pieces = static_cast<Pieces*>(context);
+  const std::size_t n = std::min({size, std::size_t{7}, pieces->text.size() - pieces->at});
+  std::copy_n(pieces->text.data() + pieces->at, n, buffer);
+  pieces->at += n;
+  return static_cast<long>(n);
+}
+
+int RewindPieces(void* context) {
+  static_cast<Pieces*>(context)->at = 0;
+  return 0;
+}
+
+int TakeSymbol(void* context, const pdf417_symbol* symbol, int, int, const unsigned char*, size_t) {
+  const auto read = Read(symbol);
+  pdf417_details details{};
+  pdf417_symbol_details(symbol, &details);
+  static_cast<Pieces*>(context)->read.push_back(read && details.eci == 20 ? read->text : "?");
+  return 0;
+}
+
+TEST(CApiCharset, AStreamOfTextIsConvertedAsItIsRead) {
+  Pieces pieces;
+  for (int i = 0; i < 200; ++i) pieces.text += "\u6771\u4eac " + std::to_string(i) + " \u3053\u3093\u306b\u3061\u306f ";
+  const OptionsPtr options = Options({{"charset", "shift_jis"}, {"columns", "7"}});
+  ASSERT_EQ(pdf417_sequence_stream(options.get(), ReadPieces, RewindPieces, &pieces, TakeSymbol, &pieces), PDF417_OK)
+      << pdf417_last_error();
+  ASSERT_GT(pieces.read.size(), 2u);
+  std::string joined;
+  for (const std::string& text : pieces.read) joined += text;
+  EXPECT_EQ(joined, pieces.text);
+
+  // A character the set lacks, far into the text: refused on the first
+  // reading, before any symbol, with its place in the text.
+  Pieces lacking;
+  lacking.text = pieces.text + "\u00e9";
+  EXPECT_EQ(pdf417_sequence_stream(options.get(), ReadPieces, RewindPieces, &lacking, TakeSymbol, &lacking),
+            PDF417_ERROR_DATA_NOT_ENCODABLE);
+  EXPECT_TRUE(lacking.read.empty());
+  std::string offset = std::to_string(pieces.text.size());
+  offset.insert(offset.size() - 3, ",");  // as messages write numbers
+  const std::string where = "U+00E9 \"\u00e9\" at offset " + offset + " ";
+  EXPECT_NE(std::string(pdf417_last_error()).find(where), std::string::npos) << pdf417_last_error();
+}
+
 // Without a charset or an ECI, bytes are bytes: the symbol is the one the
 // options made before there were character sets.
 TEST(CApiCharset, CharsetNoneLeavesTheSymbolAsItWas) {

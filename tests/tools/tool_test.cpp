@@ -552,6 +552,24 @@ TEST(ToolMacro, ASequenceReadsBackIntoTheFile) {
   }
 }
 
+// Text over a sequence in a national set: every symbol verified, and the
+// symbols' bytes joined are the text in that set.
+TEST(ToolMacro, TextInACharsetVerifies) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "\u6771\u4eac\u99c5 " + std::to_string(i) + "\u756a\u7dda ";
+  WriteFileBytes(dir.File("text.txt"), Bytes(text.begin(), text.end()));
+  const Outcome run = RunShell(dir, "pdf417 --macro --charset shift_jis --verify -i text.txt -o 'jis-{n}.png'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ReadBack back = ReadSequence([&](int n) { return dir.File("jis-" + std::to_string(n) + ".png"); });
+  EXPECT_GT(back.symbols, 1);
+  // 東 is 0x93 0x8C in Shift_JIS, two bytes where UTF-8 has three.
+  ASSERT_GE(back.joined.size(), 2u);
+  EXPECT_EQ(back.joined[0], 0x93);
+  EXPECT_EQ(back.joined[1], 0x8C);
+  EXPECT_LT(back.joined.size(), text.size());
+}
+
 // A message that fits one symbol is a sequence of one, with or without {n}.
 TEST(ToolMacro, AShortMessageIsASequenceOfOne) {
   TempDir dir;
