@@ -43,6 +43,9 @@ OPTIONS = [
     ("ratio", "-r", "Y", "row height as a multiple of the module width (3)"),
     ("compaction", None, "auto|text|numeric|byte", "how the data becomes codewords (auto)"),
     ("allow-empty", None, None, "an empty message makes a symbol without data"),
+    ("charset", None, "SET|auto", "the message is UTF-8 text, written in SET with its ECI"),
+    ("eci", None, "N|none", "an ECI 0..811799 before the message's bytes as they are"),
+    ("eci-for-ascii", None, "true|false", "the charset's ECI for ASCII text too (false)"),
 ]
 
 
@@ -100,7 +103,11 @@ def _verify(symbol: Symbol, data: bytes) -> None:
     found = zxingcpp.read_barcodes(picture.convert("L"), formats=zxingcpp.BarcodeFormat.PDF417)
     if not found:
         _fail(4, "verification failed: no symbol could be read from the picture")
-    if found[0].bytes != data:
+    if symbol.details.charset is not None:
+        # Text put into a set: the text read, as its ECI says, is the message.
+        if found[0].text != data.decode("utf-8"):
+            _fail(4, "verification failed: the text read differs from the message")
+    elif found[0].bytes != data:
         _fail(4, f"verification failed: read {len(found[0].bytes):,} bytes that differ from the message")
 
 
