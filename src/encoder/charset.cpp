@@ -127,7 +127,7 @@ long StreamConverter::Read(std::uint8_t* buffer, std::size_t size) {
     given_ = 0;
     std::uint8_t piece[4096];
     const long got = source_(piece, sizeof piece);
-    if (got < 0) return -1;
+    if (got < 0 || static_cast<unsigned long>(got) > sizeof piece) return -1;
     pending_.insert(pending_.end(), piece, piece + got);
     ended_ = got == 0;
     // Up to the last whole character; at the end, all of it (a cut
