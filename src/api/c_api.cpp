@@ -738,7 +738,7 @@ int pdf417_sequence_new(const pdf417_options* options, const void* data, size_t 
     made->cut = std::make_unique<MacroSequence>(request, MacroOptionsFor(o, made->data), made->data);
     const EncodeResult& status = made->cut->status();
     if (status.status != EncodeStatus::kOk) {
-      const std::uint8_t byte = status.badOffset < size ? made->data[status.badOffset] : 0;
+      const std::uint8_t byte = status.badOffset < made->data.size() ? made->data[status.badOffset] : 0;
       return SequenceFailure(o, status, made->cut->Count(), byte);
     }
     *sequence = made.release();
@@ -791,7 +791,7 @@ int pdf417_sequence_stream(const pdf417_options* options, pdf417_read_fn read, p
     // is UTF-8, since ISO-8859-1 would need all of the text first.
     if (o.eci != kNoEci) {
       Prepared unused;
-      return PrepareData(o, {}, unused);
+      return PrepareData(o, {}, unused);  // the refusal of both at once, as for data in memory
     }
     const CharacterSet& set = *FindCharacterSet(o.charset == "auto" ? "utf-8" : o.charset);
     Options converted = o;
