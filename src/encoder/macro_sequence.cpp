@@ -79,7 +79,10 @@ std::size_t WholeCharacters(int eci, std::span<const std::uint8_t> window, std::
   if (eci == 26) {
     while (whole > 0 && (window[whole] & 0xC0) == 0x80) --whole;
   } else if (eci == 25 || eci == 33) {
+    // Whole code units, and not between the two of a surrogate pair.
     whole &= ~std::size_t{1};
+    const std::size_t high = eci == 25 ? 0 : 1;
+    if (whole >= 2 && whole + high < window.size() && (window[whole + high] & 0xFC) == 0xDC) whole -= 2;
   } else if (eci == 20 || eci == 28 || eci == 29 || eci == 30 || eci == 32) {
     std::size_t at = 0;
     for (std::size_t next = 0; next <= length; next += CharacterLength(eci, window.subspan(next))) {

@@ -171,13 +171,16 @@ TEST(CApiCharset, RefusesTextItCannotCarryAndSaysWhere) {
 TEST(CApiCharset, AMacroSequenceWithAnEciReadsBackJoined) {
   std::string text;
   for (int i = 0; i < 240; ++i) text += "\u6771\u4eac " + std::to_string(i) + " \u3053\u3093 \u03a9\u0416 ";
+  // Characters outside the BMP, two UTF-16 code units each, throughout.
+  std::string emoji;
+  for (int i = 0; i < 700; ++i) emoji += i % 5 ? "\U0001F600" : "a";
   struct Case {
     const char* charset;
     int eci;
     std::string text;
   } const cases[] = {
       {"utf-8", 26, text + "\u00e9\U0001F600"}, {"shift_jis", 20, text}, {"euc-kr", 30, "\uc548\ub155 " + text},
-      {"utf-16be", 25, text + "\u00e9\U0001F600"},
+      {"utf-16be", 25, text + "\u00e9\U0001F600"}, {"utf-16be", 25, "\U0001F600" + emoji},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.charset);
