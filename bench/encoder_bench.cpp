@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "encoder/charset.h"
 #include "encoder/encode_data.h"
 #include "encoder/micro_encode.h"
 #include "output/picture.h"
@@ -167,9 +168,34 @@ void ZxingHighLevel(benchmark::State& state, Kind kind, std::size_t length) {
     benchmark::DoNotOptimize(ZXing::Pdf417::HighLevelEncoder::EncodeHighLevel(
         message, ZXing::Pdf417::Compaction::AUTO, ZXing::CharacterSet::ISO8859_1));
   }
+  }
+}
+
+// The charset option's conversion of UTF-8 text (`characters` of Japanese
+// with digits and spaces) into a set, beside EncodeData of the result.
+void ConvertText(benchmark::State& state, const char* set, std::size_t characters) {
+  const std::string piece = "\u6771\u4eac\u99c5 12 ";  // six characters
+  std::string text;
+  while (text.size() < characters / 6 * piece.size()) text += piece;
+  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+  const pdf417::CharacterSet& charset = *pdf417::FindCharacterSet(set);
+  std::vector<std::uint8_t> out;
+  for (auto _ : state) {
+    out.clear();
+    benchmark::DoNotOptimize(pdf417::ConvertUtf8(bytes, charset, out));
+  }
+  state.counters["bytes"] = static_cast<double>(out.size());
 }
 
 void RegisterAll() {
+  for (const char* set : {"utf-8", "shift_jis", "gb18030", "utf-16be"}) {
+    for (const std::size_t characters : {std::size_t{60}, std::size_t{600}}) {
+      benchmark::RegisterBenchmark(("ConvertText/" + std::string(set) + "/" + std::to_string(characters)).c_str(),
+                                   ConvertText, set, characters)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+
   struct Named { const char* name; Kind kind; };
   const Named kinds[] = {{"digits", kDigits}, {"text", kText}, {"mixed", kMixed}, {"binary", kBinary}};
   for (const Named& k : kinds) {

@@ -37,3 +37,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   $sudo apt-get update
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+
+# The @zxing/library round trips install it with npm, which Debian's nodejs
+# leaves to a package of its own (and other builds of Node bring along).
+if [ "${1:-}" != "--build-only" ] && ! command -v npm >/dev/null; then
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends npm
+fi

@@ -52,6 +52,15 @@ std::string Upper(std::string text) {
   return text;
 }
 
+// " as UTF-8 text" when a charset turns the message into text, else "".
+std::string AsText(const tool::CommandLine& line) {
+  std::string charset;
+  for (const auto& [name, value] : line.symbolOptions) {
+    if (Lower(name) == "charset") charset = Lower(value);
+  }
+  return charset.empty() || charset == "none" ? "" : " as UTF-8 text";
+}
+
 // Whether the stream is the process's own, on a terminal.
 bool IsTerminal(const std::ios& stream, const std::ios& standard, int fd) {
   return &stream == &standard && isatty(fd) == 1;
@@ -233,7 +242,7 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
       source = &file;
       name = line.input;
     } else if (!line.quiet && IsTerminalInput(input)) {
-      err << "pdf417: reading the message from the terminal; end it with Ctrl-D\n";
+      err << "pdf417: reading the message" << AsText(line) << " from the terminal; end it with Ctrl-D\n";
     }
     RereadableInput reader(*source, name);
     return RunMacro(settings, reader, out, err);
@@ -251,7 +260,7 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     std::istream file(&fileBuffer);
     std::istream* source = &input;
     if (line.batch == "-" && !line.quiet && IsTerminalInput(input)) {
-      err << "pdf417: reading the messages from the terminal, one a line; end them with Ctrl-D\n";
+      err << "pdf417: reading the messages" << AsText(line) << " from the terminal, one a line; end them with Ctrl-D\n";
     }
     if (line.batch != "-") {
       if (!fileBuffer.Open(line.batch)) {
@@ -283,7 +292,7 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
       source = &file;
       name = line.input;
     } else if (!line.quiet && IsTerminalInput(input)) {
-      err << "pdf417: reading the message from the terminal; end it with Ctrl-D\n";
+      err << "pdf417: reading the message" << AsText(line) << " from the terminal; end it with Ctrl-D\n";
     }
     const ReadStatus read = ReadMessage(*source, message);
     if (read == ReadStatus::kFailed) return fail(kExitInputOutput, CannotRead(name, *source));

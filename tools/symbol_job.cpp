@@ -56,6 +56,7 @@ std::string DescribeText(const pdf417_details& d) {
   line("row height", std::to_string(d.row_height) + " px, " + Fixed(Millimetres(d.row_height, d.dpi), 3) + " mm");
   line("image", std::to_string(d.image_width) + " x " + std::to_string(d.image_height) + " px at " +
                     Fixed(d.dpi, 0) + " dpi");
+  if (d.eci >= 0) line("ECI", std::to_string(d.eci) + (d.charset ? std::string(" (") + d.charset + ")" : std::string()));
   if (d.macro_index >= 0) {
     line("macro segment", "index " + std::to_string(d.macro_index) +
                               (d.macro_count > 0 ? " of " + std::to_string(d.macro_count) + " symbols" : std::string()));
@@ -168,6 +169,8 @@ std::string DescribeJson(const pdf417_details& d, const std::vector<std::string>
   field("image_width", std::to_string(d.image_width));
   field("image_height", std::to_string(d.image_height));
   field("dpi", Fixed(d.dpi, 2));
+  if (d.eci >= 0) field("eci", std::to_string(d.eci));
+  if (d.charset) field("charset", JsonString(d.charset));
   if (d.macro_index >= 0) {
     field("macro_index", std::to_string(d.macro_index));
     field("macro_count", std::to_string(d.macro_count));
@@ -301,7 +304,8 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
     result.warnings.push_back("--verify: a MicroPDF417 symbol cannot be verified by the built-in reader, which reads "
                               "PDF417 only; not verified");
   } else if (settings.verify) {
-    const Verification check = VerifySymbol(symbol, message, details.macro_index, details.macro_count);
+    const Verification check = VerifySymbol(symbol, message, details.macro_index, details.macro_count,
+                                                 details.charset != nullptr);
     if (check.status == VerifyStatus::kNoMemory) {
       return fail(kExitInputOutput, "cannot verify " + (path == "-" ? std::string("the picture") : path) + ": " +
                                         check.detail + "; it is written, and kept unverified");

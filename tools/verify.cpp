@@ -8,7 +8,7 @@
 #include <vector>
 
 #ifdef PDF417_TOOL_HAVE_ZXING
-#define ZX_USE_UTF8 1  // text() is not used; this keeps the header quiet
+#define ZX_USE_UTF8 1  // text() in UTF-8
 #include <ZXing/ImageView.h>
 #include <ZXing/ReadBarcode.h>
 #endif
@@ -149,17 +149,17 @@ bool GreyPicture(const pdf417_symbol* symbol, std::vector<std::uint8_t>& grey, i
 }
 
 Verification Verify(const pdf417_symbol* symbol, std::span<const std::uint8_t> message, int macroIndex,
-                    int macroCount);
+                    int macroCount, bool asText);
 
 }  // namespace
 
 bool CanVerify() { return true; }
 
 Verification VerifySymbol(const pdf417_symbol* symbol, std::span<const std::uint8_t> message, int macroIndex,
-                          int macroCount) {
+                          int macroCount, bool asText) {
   // Out of memory is the machine's fault, not the symbol's: told apart.
   try {
-    return Verify(symbol, message, macroIndex, macroCount);
+    return Verify(symbol, message, macroIndex, macroCount, asText);
   } catch (const std::bad_alloc&) {
     return {VerifyStatus::kNoMemory, "out of memory"};
   }
@@ -168,7 +168,7 @@ Verification VerifySymbol(const pdf417_symbol* symbol, std::span<const std::uint
 namespace {
 
 Verification Verify(const pdf417_symbol* symbol, std::span<const std::uint8_t> message, int macroIndex,
-                    int macroCount) {
+                    int macroCount, bool asText) {
   std::vector<std::uint8_t> grey;
   int paddedWidth = 0, paddedHeight = 0;
   std::string why;
@@ -185,7 +185,10 @@ Verification Verify(const pdf417_symbol* symbol, std::span<const std::uint8_t> m
       ZXing::ReadBarcode({grey.data(), paddedWidth, paddedHeight, ZXing::ImageFormat::Lum}, hints);
   if (!result.isValid()) return {VerifyStatus::kUnreadable, "no PDF417 symbol could be read from the picture"};
   const auto& bytes = result.bytes();
-  const std::span<const std::uint8_t> read(bytes.data(), bytes.size());
+  const std::string text = asText ? result.text() : std::string();
+  const std::span<const std::uint8_t> read =
+      asText ? std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())
+             : std::span<const std::uint8_t>(bytes.data(), bytes.size());
   const bool placed = macroIndex < 0 || (result.sequenceIndex() == macroIndex &&
                                          (macroCount == 0 || result.sequenceSize() == macroCount));
   if (!placed) {
@@ -194,9 +197,10 @@ Verification Verify(const pdf417_symbol* symbol, std::span<const std::uint8_t> m
                                          std::to_string(macroIndex) + " of " + std::to_string(macroCount)};
   }
   if (std::equal(read.begin(), read.end(), message.begin(), message.end())) return {VerifyStatus::kMatch, {}};
-  return {VerifyStatus::kMismatch, "read " + Quote(read) + " (" + std::to_string(read.size()) +
-                                       " bytes), not the message " + Quote(message) + " (" +
-                                       std::to_string(message.size()) + " bytes)"};
+  const std::string unit = asText ? " bytes of UTF-8 text" : " bytes";
+  return {VerifyStatus::kMismatch, "read " + Quote(read) + " (" + std::to_string(read.size()) + unit +
+                                       "), not the message " + Quote(message) + " (" +
+                                       std::to_string(message.size()) + unit + ")"};
 }
 
 }  // namespace
@@ -205,7 +209,7 @@ Verification Verify(const pdf417_symbol* symbol, std::span<const std::uint8_t> m
 
 bool CanVerify() { return false; }
 
-Verification VerifySymbol(const pdf417_symbol*, std::span<const std::uint8_t>, int, int) {
+Verification VerifySymbol(const pdf417_symbol*, std::span<const std::uint8_t>, int, int, bool) {
   return {VerifyStatus::kFailed, "this build of pdf417 cannot verify: it was built without zxing-cpp"};
 }
 

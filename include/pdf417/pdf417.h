@@ -48,7 +48,8 @@ enum pdf417_error {
   PDF417_ERROR_OUT_OF_MEMORY = 9,
   PDF417_ERROR_UNKNOWN_FORMAT = 10,  /* not bmp, wmf, emf, png or svg */
   PDF417_ERROR_EMPTY_DATA = 11,      /* no data, and the options do not allow it */
-  PDF417_ERROR_DATA_NOT_ENCODABLE = 12, /* the data has a byte that the chosen compaction cannot carry */
+  PDF417_ERROR_DATA_NOT_ENCODABLE = 12, /* the data has a byte that the chosen compaction cannot carry, or
+                                           with a charset: not UTF-8, or a character the set lacks */
   PDF417_ERROR_CANNOT_READ = 13      /* pdf417_sequence_stream: the input could not be read (again) */
 };
 
@@ -63,9 +64,17 @@ typedef struct pdf417_symbol pdf417_symbol;   /* opaque, immutable once made */
 /* Options. A new object holds the defaults: ec-level auto, columns auto,
    min-rows 3, full form, upright, no frame, black on white, size auto with a
    quiet zone of 2 modules, x-dimension 0.07 cm at 96 dpi, ratio 3,
-   compaction auto, macro off, max-pixels 268435456 (2^28: a picture with
-   more pixels is refused with PDF417_ERROR_IMAGE_TOO_LARGE). NULL only
-   without memory. */
+   compaction auto, macro off, eci none, charset none, max-pixels 268435456
+   (2^28: a picture with more pixels is refused with
+   PDF417_ERROR_IMAGE_TOO_LARGE). NULL only without memory.
+
+   Character sets: with charset set ("utf-8", "iso-8859-2", "shift_jis",
+   ... or "auto") the data is UTF-8 text, converted to that set and preceded
+   by the set's ECI, so that readers show the text as it was; plain ASCII gets
+   no ECI unless eci-for-ascii is true. "auto" writes ISO-8859-1 (ECI 3) or
+   UTF-8 (ECI 26), whichever takes fewer codewords. eci writes the given ECI
+   before the bytes as they stand; it cannot be set together with charset.
+   The details say which ECI and set were written. */
 PDF417_API pdf417_options* PDF417_CALL pdf417_options_new(void);
 PDF417_API pdf417_options* PDF417_CALL pdf417_options_copy(const pdf417_options* options);
 PDF417_API void PDF417_CALL pdf417_options_free(pdf417_options* options);
@@ -171,6 +180,8 @@ typedef struct pdf417_details {
   int compact;              /* 1 for the compact form */
   int micro;                /* 1 for MicroPDF417 (no length descriptor in data_codewords, ec_level -1:
                                its size fixes ec_codewords), else 0 */
+  int eci;                  /* the ECI written at the start of the data, -1 for none */
+  const char* charset;      /* the set the text was converted to ("iso-8859-1"), NULL for bytes as given */
 } pdf417_details;
 
 /* The struct grows at its end only, and its fields never change. A caller
@@ -246,6 +257,12 @@ PDF417_API int PDF417_CALL pdf417_sequence_symbol(const pdf417_sequence* sequenc
    the segment count cannot be known before the first symbol, so the options
    must turn macro-segment-count off (it is on by default), or the call is
    refused with PDF417_ERROR_INVALID_ARGUMENT before anything is read.
+
+   With charset set, the input is UTF-8 text converted as it is read: every
+   symbol has the set's ECI, ASCII or not (auto is UTF-8 here, since the
+   choice would need all of the text first), and `take` gets the converted
+   bytes; text that cannot be converted fails with
+   PDF417_ERROR_DATA_NOT_ENCODABLE, on the first reading when there is one.
 
    Returns PDF417_OK once the last symbol is taken. A failure once symbols
    have been taken (a read error, an input that gives other bytes on its

@@ -18,6 +18,7 @@ Encoding and writing release the GIL, so threads run them in parallel; a
 
 from __future__ import annotations
 
+import codecs
 import ctypes
 import decimal
 import math
@@ -134,6 +135,16 @@ class Options(TypedDict, total=False):
     """MicroPDF417: 1 to 4 columns and its own sizes, a quiet zone of 1 module."""
     rows: int | Literal["auto"]
     """The exact row count (for MicroPDF417 one of its sizes), or "auto"."""
+    charset: str
+    """"none" (bytes as they stand), "auto" (ASCII as it is, other text in
+    ISO-8859-1 or UTF-8 with its ECI) or a set's name ("iso-8859-2",
+    "shift_jis", "gb18030", ...): the data is text, written in that set with
+    its ECI so that readers show it as it was. Text defaults to "auto",
+    bytes to "none"."""
+    eci: int | Literal["none"]
+    """An ECI number (0 to 811799) written before the bytes as they stand."""
+    eci_for_ascii: bool
+    """The charset's ECI even for text that is all ASCII (off)."""
 
 
 def _option_name(keyword: str) -> str:
@@ -226,6 +237,20 @@ class Encoder:
             raise
         self._handle = handle
         self._options: dict[str, OptionValue] = dict(options)  # type: ignore[arg-type]
+        # Text takes charset "auto" unless the options say otherwise: a second
+        # set of options, made once, as unchanging as the first.
+        self._text_handle = None
+        if options.get("charset") is None:
+            text_handle = _native.lib.pdf417_options_copy(handle)
+            if not text_handle:
+                raise MemoryError("pdf417_options_copy: out of memory")
+            self._text_handle = text_handle
+            try:
+                _native.check(_native.lib.pdf417_options_set(text_handle, b"charset", b"auto"))
+            except BaseException:
+                self._text_handle = None
+                _native.lib.pdf417_options_free(text_handle)
+                raise
 
     def __del__(self) -> None:
         lock = getattr(self, "_lock", None)
@@ -235,25 +260,31 @@ class Encoder:
             self._released = True
             if self._users:
                 return  # the last call in flight frees it
-            handle, self._handle = self._handle, None
-        if handle:
-            _native.lib.pdf417_options_free(handle)
+        self._free_handles()
 
-    def _acquire(self) -> Any:
+    def _acquire(self, text: bool = False) -> Any:
+        """The options' handle (the one for text when `text` and there is
+        one), kept alive until the matching _release."""
         with self._lock:
             if self._released or not self._handle:
                 raise Error(ErrorCode.INVALID_ARGUMENT, "this encoder has been released")
             self._users += 1
-            return self._handle
+            return self._text_handle if text and self._text_handle else self._handle
 
     def _release(self) -> None:
         with self._lock:
             self._users -= 1
             if self._users or not self._released:
                 return
-            handle, self._handle = self._handle, None
-        if handle:
-            _native.lib.pdf417_options_free(handle)
+        self._free_handles()
+
+    def _free_handles(self) -> None:
+        with self._lock:
+            handles = (self._handle, getattr(self, "_text_handle", None))
+            self._handle = self._text_handle = None
+        for handle in handles:
+            if handle:
+                _native.lib.pdf417_options_free(handle)
 
     @property
     def options(self) -> dict[str, OptionValue]:
@@ -263,13 +294,16 @@ class Encoder:
     def encode(self, data: Data, *, encoding: str = "utf-8") -> Symbol:
         """Encodes ``data`` into a symbol.
 
-        ``data`` is bytes (any values, zero bytes included) or text, which is
-        encoded with ``encoding`` (UTF-8 unless told). Raises :class:`Error`
-        when the data does not fit or the options cannot be met.
+        ``data`` is bytes (any values, zero bytes included) or text. Text in
+        UTF-8 (the default ``encoding``) takes the ``charset`` option "auto"
+        unless the options set one: ASCII as it is, other text with the ECI
+        that tells readers its set. Text in another ``encoding`` is its bytes.
+        Raises :class:`Error` when the data does not fit or the options cannot
+        be met.
         """
         raw = _as_bytes(data, encoding)
         symbol = _native.SymbolPointer()
-        handle = self._acquire()
+        handle = self._acquire(text=isinstance(data, str) and codecs.lookup(encoding).name == "utf-8")
         try:
             code = _native.lib.pdf417_encode(handle, raw, len(raw), ctypes.byref(symbol))
             if code:
@@ -282,7 +316,8 @@ class Encoder:
         """:func:`encode_sequence` with these options."""
         if hasattr(data, "read"):
             return _stream_sequence(self, data)
-        return _whole_sequence(self, _as_bytes(data, encoding))
+        text = isinstance(data, str) and codecs.lookup(encoding).name == "utf-8"
+        return _whole_sequence(self, _as_bytes(data, encoding), text)
 
     def __repr__(self) -> str:
         given = ", ".join(f"{k}={v!r}" for k, v in self._options.items())
@@ -293,7 +328,10 @@ def encode(data: Data, *, encoding: str = "utf-8", **options: Unpack[Options]) -
     """Encodes ``data`` into a PDF417 symbol.
 
     ``data`` is bytes (any values, zero bytes included) or text, encoded with
-    ``encoding`` (UTF-8 unless told). Each option is a keyword: the C API's
+    ``encoding`` (UTF-8 unless told). Text in UTF-8 gets ``charset="auto"``
+    unless told otherwise (``charset="none"`` for its bytes with no ECI, or a
+    set such as ``charset="iso-8859-2"``); bytes get ``"none"``, and with a
+    charset they must be UTF-8 text. Each option is a keyword: the C API's
     name with underscores for dashes (``ec_level=5``, ``columns="auto"``,
     ``size=(600, 300)``, ``orientation=90``, ``bar_color="#102030"``,
     ``compact=True``). See :class:`Options` for the list.
@@ -345,6 +383,11 @@ class Details:
     """1 for the compact form."""
     micro: int
     """1 for MicroPDF417 (``ec_level`` then -1: the size fixes ``ec_codewords``), else 0."""
+    eci: int
+    """The ECI written at the start of the data, -1 for none."""
+    charset: str | None
+    """The set the text was written in ("iso-8859-1", "utf-8"), None for
+    bytes as given."""
 
 
 class Symbol:
@@ -400,7 +443,9 @@ class Symbol:
         raw = _native.DetailsRecord()
         _native.check(_native.lib.pdf417_symbol_details_sized(self._handle, ctypes.byref(raw),
                                                             ctypes.sizeof(raw)))
-        return Details(**{name: getattr(raw, name) for name, _ in _native.DetailsRecord._fields_})
+        fields = {name: getattr(raw, name) for name, _ in _native.DetailsRecord._fields_}
+        fields["charset"] = fields["charset"].decode("ascii") if fields["charset"] else None
+        return Details(**fields)
 
     def save(self, path: str | os.PathLike[str] | os.PathLike[bytes] | bytes | BinaryIO,
              format: Format | str | None = None) -> None:
@@ -644,9 +689,9 @@ def _sequence_symbol(cls: type, handle: Any, index: int, count: int | None) -> A
     return symbol
 
 
-def _whole_sequence(encoder: Encoder, data: bytes) -> Iterator[SequenceSymbol]:
+def _whole_sequence(encoder: Encoder, data: bytes, text: bool = False) -> Iterator[SequenceSymbol]:
     sequence = _native.SequencePointer()
-    handle = encoder._acquire()
+    handle = encoder._acquire(text)
     try:
         code = _native.lib.pdf417_sequence_new(handle, data, len(data), ctypes.byref(sequence))
     finally:

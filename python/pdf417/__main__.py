@@ -44,6 +44,9 @@ OPTIONS = [
     ("ratio", "-r", "Y", "row height as a multiple of the module width (3)"),
     ("compaction", None, "auto|text|numeric|byte", "how the data becomes codewords (auto)"),
     ("allow-empty", None, None, "an empty message makes a symbol without data"),
+    ("charset", None, "SET|auto", "the message is UTF-8 text, written in SET with its ECI"),
+    ("eci", None, "N|none", "an ECI 0..811799 before the message's bytes as they are"),
+    ("eci-for-ascii", None, "true|false", "the charset's ECI for ASCII text too (false)"),
 ]
 
 
@@ -101,7 +104,11 @@ def _verify(symbol: Symbol, data: bytes) -> None:
     found = zxingcpp.read_barcodes(picture.convert("L"), formats=zxingcpp.BarcodeFormat.PDF417)
     if not found:
         _fail(4, "verification failed: no symbol could be read from the picture")
-    if found[0].bytes != data:
+    if symbol.details.charset is not None:
+        # Text put into a set: the text read, as its ECI says, is the message.
+        if found[0].text != data.decode("utf-8"):
+            _fail(4, "verification failed: the text read differs from the message")
+    elif found[0].bytes != data:
         _fail(4, f"verification failed: read {len(found[0].bytes):,} bytes that differ from the message")
 
 
@@ -148,6 +155,8 @@ def describe_text(d: Details) -> str:
         ("row height", f"{d.row_height} px, {_millimetres(d.row_height, d.dpi):.3f} mm"),
         ("image", f"{d.image_width} x {d.image_height} px at {d.dpi:.0f} dpi"),
     ]
+    if d.eci >= 0:
+        lines.append(("ECI", f"{d.eci}" + (f" ({d.charset})" if d.charset else "")))
     if d.macro_index >= 0:
         count = f" of {d.macro_count} symbols" if d.macro_count > 0 else ""
         lines.append(("macro segment", f"index {d.macro_index}{count}"))
@@ -164,6 +173,10 @@ def describe_json(d: Details, warnings: list[str], path: str) -> str:
         "row_height_mm": _Fixed(_millimetres(d.row_height, d.dpi), 4),
         "image_width": d.image_width, "image_height": d.image_height, "dpi": _Fixed(d.dpi, 2),
     }
+    if d.eci >= 0:
+        fields["eci"] = d.eci
+    if d.charset:
+        fields["charset"] = d.charset
     if d.macro_index >= 0:
         fields.update(macro_index=d.macro_index, macro_count=d.macro_count)
     if d.x_dimension > 0:

@@ -125,6 +125,8 @@ class DetailsRecord(ctypes.Structure):
         ("row_modules", ctypes.c_int),
         ("compact", ctypes.c_int),
         ("micro", ctypes.c_int),
+        ("eci", ctypes.c_int),
+        ("charset", ctypes.c_char_p),
     ]
 
 

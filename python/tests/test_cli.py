@@ -23,6 +23,8 @@ FAILURES = [
     ("input_past_any_symbol", ["-o", "OUT"], b"7" * 2711, 2, ["pdf417:", "longer than any symbol"]),
     ("unreadable_input", ["-i", "MISSING", "-o", "OUT"], b"", 3, ["pdf417:", "cannot read"]),
     ("unwritable_output", ["hi", "-o", "MISSING/x.png"], b"", 3, ["pdf417:"]),
+    ("char_not_in_set", ["--charset", "iso-8859-2", "東京", "-o", "OUT"], b"", 2,
+     ["pdf417:", "U+6771", "not in iso-8859-2"]),
     ("verify_without_contrast", ["--verify", "--bar-color", "#f8f8f8", "hi", "-o", "OUT"], b"", 4,
      ["pdf417: verification failed"]),
 ]
@@ -53,6 +55,16 @@ def test_message_argument_to_a_file_with_info(child_env, tmp_path):
     assert decode(out.read_bytes()) == b"hello"
     info = json.loads(result.stdout)
     assert (info["ec_level"], info["columns"], info["ec_codewords"]) == (4, 3, 32)
+
+
+def test_charset_verifies_the_text(child_env, tmp_path):
+    out = tmp_path / "slip.png"
+    result = run_tool(["--charset", "iso-8859-2", "--verify", "--info=json", "Plaćanje, Žagreb", "-o", str(out)],
+                      b"", child_env)
+    assert result.returncode == 0, result.stderr
+    info = json.loads(result.stdout)
+    assert (info["eci"], info["charset"]) == (4, "iso-8859-2")
+    assert decode(out.read_bytes()) == "Plaćanje, Žagreb".encode("iso-8859-2")
 
 
 def test_standard_input_to_standard_output(child_env):

@@ -1,6 +1,7 @@
 # pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 """What we draw, zxing-cpp reads back: bytes as they are, text as encoded."""
 import pytest
+import zxingcpp
 
 import pdf417
 from conftest import decode
@@ -46,3 +47,37 @@ def test_one_byte_past_the_longest():
     with pytest.raises(pdf417.Error) as raised:
         pdf417.encode(LONGEST + b"x", ec_level=0, compaction="byte")
     assert raised.value.code == pdf417.ErrorCode.DATA_TOO_LONG
+
+
+# Text: the ECI that auto or a named set writes, and the text zxing-cpp shows.
+TEXT_ECIS = [
+    ("ascii_plain", "Invoice 41.50", {}, -1, None),
+    ("latin1_auto", "Grüße aus Köln", {}, 3, "iso-8859-1"),
+    ("czech_auto", "Příliš žluťoučký kůň", {}, 26, "utf-8"),
+    ("japanese_auto", "東京、こんにちは", {}, 26, "utf-8"),
+    ("czech_latin2", "Příliš žluťoučký kůň", {"charset": "iso-8859-2"}, 4, "iso-8859-2"),
+    ("japanese_sjis", "東京、こんにちは", {"charset": "Shift_JIS"}, 20, "shift_jis"),
+    ("text_as_bytes", "Grüße", {"charset": "none"}, -1, None),
+    ("bytes_utf8_text", "Grüße".encode("utf-8"), {"charset": "utf-8"}, 26, "utf-8"),
+]
+
+
+@pytest.mark.parametrize("data,options,eci,charset", [row[1:] for row in TEXT_ECIS],
+                         ids=[row[0] for row in TEXT_ECIS])
+def test_text_reads_back_with_its_eci(data, options, eci, charset):
+    symbol = pdf417.encode(data, quiet_zone=4, **options)
+    assert (symbol.details.eci, symbol.details.charset) == (eci, charset)
+    results = zxingcpp.read_barcodes(symbol.to_pil().convert("L"), formats=zxingcpp.BarcodeFormat.PDF417)
+    text = data if isinstance(data, str) else data.decode("utf-8")
+    assert results and results[0].text == text
+
+
+def test_bytes_get_no_eci():
+    assert pdf417.encode("Grüße".encode("utf-8")).details.eci == -1
+
+
+def test_a_character_the_set_lacks_is_refused():
+    with pytest.raises(pdf417.Error) as raised:
+        pdf417.encode("Grüße 東京", charset="iso-8859-2")
+    assert raised.value.code == pdf417.ErrorCode.DATA_NOT_ENCODABLE
+    assert "U+6771" in str(raised.value) and "offset 8 (character 6)" in str(raised.value)

@@ -142,12 +142,13 @@ def test_releasing_an_encoder_while_another_thread_encodes(monkeypatch):
     worker = threading.Thread(target=lambda: results.append(encoder.encode(b"in flight").to_bytes("png")))
     worker.start()
     assert inside.wait(10)
+    handles = 2 if encoder._text_handle else 1  # with a second for text, charset auto
     encoder.__del__()
     assert freed == []
     go_on.set()
     worker.join(10)
-    assert len(freed) == 1 and results and results[0].startswith(b"\x89PNG")
+    assert len(freed) == handles and results and results[0].startswith(b"\x89PNG")
     with pytest.raises(pdf417.Error, match="released"):
         encoder.encode(b"after")
     encoder.__del__()
-    assert len(freed) == 1
+    assert len(freed) == handles

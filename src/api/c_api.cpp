@@ -20,6 +20,8 @@
 
 #include "api/micro_options.h"
 #include "api/options.h"
+#include "encoder/charset.h"
+#include "encoder/eci.h"
 #include "encoder/encode_data.h"
 #include "encoder/macro_control.h"
 #include "encoder/exact_rows.h"
@@ -65,7 +67,9 @@ struct pdf417_picture {
 // A copy of the data, cut once into the segments of a Macro PDF417 sequence.
 struct pdf417_sequence {
   pdf417::Options options;
-  std::vector<std::uint8_t> data;
+  std::vector<std::uint8_t> data;  // in its character set when one is asked for
+  int eci = -1;                    // the ECI of every symbol
+  const char* charset = nullptr;
   std::unique_ptr<pdf417::MacroSequence> cut;
 };
 
@@ -213,7 +217,80 @@ EncodeRequest RequestFor(const Options& o, const ModulePixels& geometry) {
   request.rowHeightModules = static_cast<double>(geometry.rowHeight) / geometry.moduleWidth;
   request.micro = o.micro;
   request.microRows = o.micro ? o.rows : 0;
+  request.eci = o.eci;
   return request;
+}
+
+// The bytes to encode and the ECI before them, as the options eci, charset
+// and eci-for-ascii make them of the data.
+struct Prepared {
+  std::vector<std::uint8_t> converted;
+  std::span<const std::uint8_t> bytes;
+  int eci = kNoEci;
+  const char* charset = nullptr;  // the set the text went into, nullptr for bytes as they stand
+};
+
+std::string CodePoint(char32_t c) {
+  char text[16];
+  std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+  return text;
+}
+
+int TextFailure(const Conversion& failed, std::string_view set) {
+  const std::string where = " at offset " + Count(static_cast<long long>(failed.offset)) + " (character " +
+                            Count(static_cast<long long>(failed.character)) + ")";
+  if (failed.status == ConvertStatus::kMalformed) {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02x", failed.shown.empty() ? 0 : static_cast<unsigned char>(failed.shown[0]));
+    return Fail(PDF417_ERROR_DATA_NOT_ENCODABLE,
+                std::string("the text is not UTF-8: the byte ") + byte + where + " starts no character");
+  }
+  if (failed.status == ConvertStatus::kNotInSet) {
+    return Fail(PDF417_ERROR_DATA_NOT_ENCODABLE, "the character " + CodePoint(failed.codePoint) + " \"" +
+                                                     failed.shown + "\"" + where + " is not in " + std::string(set));
+  }
+  return Fail(PDF417_ERROR_INVALID_VALUE, "this system cannot convert text to " + std::string(set));
+}
+
+int PrepareData(const Options& o, std::span<const std::uint8_t> data, Prepared& out) {
+  out.bytes = data;
+  out.eci = o.eci;
+  if (o.charset.empty()) return PDF417_OK;
+  if (o.eci != kNoEci) {
+    return Fail(PDF417_ERROR_INVALID_VALUE, "eci " + std::to_string(o.eci) + " and charset " + o.charset +
+                                                " are both set: charset writes its set's ECI, eci leaves the bytes "
+                                                "as they stand; set one of them");
+  }
+  const bool ascii = IsAscii(data);
+  if (o.charset == "auto") {
+    // The fewer codewords of ISO-8859-1 and UTF-8; ASCII is the same in both.
+    const CharacterSet& latin1 = *FindCharacterSet("iso-8859-1");
+    const CharacterSet& utf8 = *FindCharacterSet("utf-8");
+    if (ascii) {
+      if (o.eciForAscii) out.eci = latin1.eci, out.charset = latin1.name.data();
+      return PDF417_OK;
+    }
+    const Conversion checked = CheckUtf8(data);
+    if (checked.status != ConvertStatus::kOk) return TextFailure(checked, "UTF-8");
+    out.eci = utf8.eci;
+    out.charset = utf8.name.data();
+    if (ConvertUtf8(data, latin1, out.converted).status == ConvertStatus::kOk &&
+        CompactData(out.converted, o.compaction, nullptr).dataCodewords <=
+            CompactData(data, o.compaction, nullptr).dataCodewords) {
+      out.bytes = out.converted;
+      out.eci = latin1.eci;
+      out.charset = latin1.name.data();
+    }
+    return PDF417_OK;
+  }
+  const CharacterSet& set = *FindCharacterSet(o.charset);
+  const Conversion converted = ConvertUtf8(data, set, out.converted);
+  if (converted.status != ConvertStatus::kOk) return TextFailure(converted, set.name);
+  out.bytes = out.converted;
+  out.charset = set.name.data();
+  // ASCII reads the same in every set but UTF-16 with no ECI at all.
+  if (!ascii || o.eciForAscii || set.eci == 25 || set.eci == 33) out.eci = set.eci;
+  return PDF417_OK;
 }
 
 int NotEncodable(const Options& o, std::uint8_t value, std::size_t offset) {
@@ -272,8 +349,10 @@ void PictureDetails(const PictureGeometry& g, const LaidOutPicture& p, pdf417_de
   d.orientation = 90 * p.placement.orientation;
 }
 
+// `prepared`, when given, says that the data is already in its set (a
+// segment of a sequence) and with which ECI; else the options convert it.
 int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol** out,
-           const MacroControl* macro = nullptr) {
+           const MacroControl* macro = nullptr, const Prepared* prepared = nullptr) {
   if (size == 0 && !o.allowEmpty) {
     return Fail(PDF417_ERROR_EMPTY_DATA, "no data to encode; allow-empty makes a symbol without any");
   }
@@ -282,13 +361,23 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
     return Fail(PDF417_ERROR_DATA_TOO_LONG, Count(static_cast<long long>(size)) +
                                                 " bytes of data; no symbol holds more than " +
                                                 Count(PDF417_MAX_DATA) +
-                                                "; the macro option spreads larger data over a sequence");
+                                                (o.macro ? "; pdf417_sequence_new spreads it over a sequence"
+                                                         : "; the macro option spreads larger data over a sequence"));
   }
   ModulePixels geometry;
   if (const int code = ComputeGeometry(o, geometry)) return code;
-  const std::span<const std::uint8_t> bytes =
+  const std::span<const std::uint8_t> given =
       size > 0 ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data), size)
                : std::span<const std::uint8_t>();
+  Prepared text;
+  if (prepared != nullptr) {
+    text.eci = prepared->eci;
+    text.charset = prepared->charset;
+    text.bytes = given;
+  } else if (const int code = PrepareData(o, given, text)) {
+    return code;
+  }
+  const std::span<const std::uint8_t> bytes = text.bytes;
 
   // With the macro option a symbol of its own is a sequence of one.
   MacroControl single;
@@ -306,9 +395,13 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
   if (o.micro) {
     if (const std::string why = MicroOptionConflict(o); !why.empty()) return Fail(PDF417_ERROR_INVALID_VALUE, why);
   }
+  if (o.micro && text.eci >= 0) {
+    return Fail(PDF417_ERROR_INVALID_VALUE, "eci and charset are for PDF417 symbols; MicroPDF417 takes its bytes as they stand");
+  }
   if (!o.micro && o.rows > 0 && o.minimumRows != kMinRows) {
     return Fail(PDF417_ERROR_INVALID_VALUE, "rows and min-rows together: rows is the exact count, min-rows the least");
   }
+  request.eci = text.eci;
   const EncodeResult result = o.micro      ? EncodeMicroData(request, o.rows, symbol->codewords)
                               : o.rows > 0 ? EncodeDataWithRows(request, o.rows, symbol->codewords)
                                            : EncodeData(request, symbol->codewords);
@@ -332,6 +425,8 @@ int Encode(const Options& o, const void* data, std::size_t size, pdf417_symbol**
     return Fail(PDF417_ERROR_INVALID_VALUE, "the options ask for a symbol that cannot be made");
   }
   if (const int code = Finish(o, geometry, result, macro, *symbol)) return code;
+  symbol->details.eci = text.eci;
+  symbol->details.charset = text.charset;
   *out = symbol.release();
   return PDF417_OK;
 }
@@ -371,6 +466,8 @@ int Finish(const Options& o, const ModulePixels&, const EncodeResult& result, co
   d.row_modules = made.grid.rowModules - (o.compact ? 1 : 0);
   d.compact = o.compact ? 1 : 0;
   if (o.micro) d.recommended_ec_level = -1;  // each size has its own error correction
+  d.eci = o.eci;
+  d.charset = nullptr;
   PictureDetails(made.geometry, made.picture, d);
   return PDF417_OK;
 }
@@ -756,11 +853,18 @@ int pdf417_sequence_new(const pdf417_options* options, const void* data, size_t 
     }
     auto made = std::make_unique<pdf417_sequence>();
     made->options = o;
-    if (size > 0) made->data.assign(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
-    made->cut = std::make_unique<MacroSequence>(RequestFor(o, geometry), MacroOptionsFor(o, made->data), made->data);
+    Prepared text;
+    const auto given = size > 0 ? std::span(static_cast<const std::uint8_t*>(data), size) : std::span<const std::uint8_t>();
+    if (const int code = PrepareData(o, given, text)) return code;
+    made->data.assign(text.bytes.begin(), text.bytes.end());
+    made->eci = text.eci;
+    made->charset = text.charset;
+    EncodeRequest request = RequestFor(o, geometry);
+    request.eci = made->eci;
+    made->cut = std::make_unique<MacroSequence>(request, MacroOptionsFor(o, made->data), made->data);
     const EncodeResult& status = made->cut->status();
     if (status.status != EncodeStatus::kOk) {
-      const std::uint8_t byte = status.badOffset < size ? made->data[status.badOffset] : 0;
+      const std::uint8_t byte = status.badOffset < made->data.size() ? made->data[status.badOffset] : 0;
       return SequenceFailure(o, status, made->cut->Count(), byte);
     }
     *sequence = made.release();
@@ -790,7 +894,10 @@ int pdf417_sequence_symbol(const pdf417_sequence* sequence, int index, pdf417_sy
     }
     const MacroControl control = sequence->cut->Control(index);
     const auto segment = sequence->cut->Segment(index);
-    return Encode(sequence->options, segment.data(), segment.size(), symbol, &control);
+    Prepared prepared;
+    prepared.eci = sequence->eci;
+    prepared.charset = sequence->charset;
+    return Encode(sequence->options, segment.data(), segment.size(), symbol, &control, &prepared);
   });
 }
 
@@ -800,8 +907,43 @@ int pdf417_sequence_stream(const pdf417_options* options, pdf417_read_fn read, p
     if (options == nullptr) return NullArgument("options");
     if (read == nullptr) return NullArgument("read");
     if (take == nullptr) return NullArgument("take");
-    StreamInput input(read, read_context);
-    return Stream(options->options, input, rewind, read_context, take, take_context);
+    const Options& o = options->options;
+    if (o.charset.empty()) {
+      StreamInput input(read, read_context);
+      return Stream(o, input, rewind, read_context, take, take_context);
+    }
+    // Text in a set: converted as it is read, and the set's ECI in every
+    // symbol, ASCII or not, since it must be known before the first; auto
+    // is UTF-8, since ISO-8859-1 would need all of the text first.
+    if (o.eci != kNoEci) {
+      Prepared unused;
+      return PrepareData(o, {}, unused);  // the refusal of both at once, as for data in memory
+    }
+    const CharacterSet& set = *FindCharacterSet(o.charset == "auto" ? "utf-8" : o.charset);
+    Options converted = o;
+    converted.charset.clear();
+    converted.eci = set.eci;
+    struct Source {
+      pdf417_read_fn read;
+      pdf417_rewind_fn rewind;
+      void* context;
+      StreamConverter* converter;
+    };
+    StreamConverter converter(set, [&](std::uint8_t* buffer, std::size_t size) { return read(read_context, buffer, size); });
+    Source source{read, rewind, read_context, &converter};
+    const pdf417_read_fn readText = [](void* context, unsigned char* buffer, std::size_t size) {
+      return static_cast<Source*>(context)->converter->Read(buffer, size);
+    };
+    const pdf417_rewind_fn rewindText = [](void* context) {
+      auto* s = static_cast<Source*>(context);
+      s->converter->Restart();
+      return s->rewind(s->context);
+    };
+    StreamInput input(readText, &source);
+    const int code = Stream(converted, input, rewind ? rewindText : nullptr, &source, take, take_context);
+    const Conversion& failed = converter.failure();
+    if (failed.status != ConvertStatus::kOk) return TextFailure(failed, set.name);
+    return code;
   });
 }
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <utility>
 
+#include "encoder/eci.h"
+
 namespace pdf417 {
 namespace {
 
@@ -357,6 +359,33 @@ constexpr OptionEntry kOptions[] = {
        return n ? (o.rows = *n, true) : false;
      },
      [](const Options& o) { return o.rows == 0 ? std::string("auto") : Integer(o.rows); }},
+    // Character sets: an ECI before the bytes as they stand, or UTF-8 text
+    // converted to a set with its ECI.
+    {"eci", "integer", "0...811799|none", "none", "an ECI before the bytes as they stand", false,
+     "none or 0 to 811799",
+     [](Options& o, std::string_view v) {
+       if (SameWord(v, "none")) return o.eci = -1, true;
+       const auto n = IntegerIn<0, kMaxEci>(v);
+       return n ? (o.eci = *n, true) : false;
+     },
+     [](const Options& o) { return o.eci < 0 ? std::string("none") : Integer(o.eci); }},
+    {"charset", "text", "SET|auto|none", "none", "UTF-8 text written in SET, with its ECI", false,
+     "none, auto, utf-8, iso-8859-1 to iso-8859-16 (not 12), cp437, windows-1250 to windows-1252, shift_jis, "
+     "gb18030, gb2312, big5, euc-kr, utf-16be or utf-16le",
+     [](Options& o, std::string_view v) {
+       if (SameWord(v, "none")) return o.charset.clear(), true;
+       if (SameWord(v, "auto")) return o.charset = "auto", true;
+       const CharacterSet* set = FindCharacterSet(v);
+       return set ? (o.charset = std::string(set->name), true) : false;
+     },
+     [](const Options& o) { return o.charset.empty() ? std::string("none") : o.charset; }},
+    {"eci-for-ascii", "boolean", "true|false", "false", "the charset's ECI for ASCII text too", false,
+     "true or false",
+     [](Options& o, std::string_view v) {
+       const auto b = ParseBoolean(v);
+       return b ? (o.eciForAscii = *b, true) : false;
+     },
+     [](const Options& o) { return Boolean(o.eciForAscii); }},
 };
 
 const OptionEntry* Find(std::string_view name) {

@@ -41,6 +41,10 @@ struct Options {
   bool micro = false;
   int rows = 0;                 // 0 to choose
   bool quietZoneSet = false;    // MicroPDF417's quiet zone is 1 module unless one is asked for
+  // Character sets: an ECI written as it is, or text converted to a set.
+  int eci = -1;                 // 0 ... 811799, or -1 for none
+  std::string charset;          // "" none, "auto", or a set's name as FindCharacterSet knows it
+  bool eciForAscii = false;     // the set's ECI even when the text is all ASCII
 
   friend bool operator==(const Options&, const Options&) = default;
 };

@@ -6,6 +6,7 @@
 #include "encoder/byte_compaction.h"
 #include "encoder/codeword_values.h"
 #include "encoder/compaction_planner.h"
+#include "encoder/eci.h"
 #include "encoder/error_correction.h"
 #include "encoder/macro_control.h"
 #include "encoder/micro_encode.h"
@@ -23,7 +24,8 @@ constexpr std::size_t kMostBytesInASymbol = 3 * kMaxCodewords;
 bool IsValidRequest(const EncodeRequest& request) {
   return request.ecLevel >= -1 && request.ecLevel <= 8 && request.columns >= 0 &&
          request.columns <= kMaxColumns && request.minimumRows >= kMinRows &&
-         request.minimumRows <= kMaxRows && request.rowHeightModules > 0;
+         request.minimumRows <= kMaxRows && request.rowHeightModules > 0 && request.eci >= kNoEci &&
+         request.eci <= kMaxEci;
 }
 
 EncodeResult NotEncodable(std::size_t offset) {
@@ -79,10 +81,14 @@ EncodeResult EncodeData(const EncodeRequest& request, SymbolCodewords& symbol) {
   if (!IsValidRequest(request)) return {EncodeStatus::kInvalidRequest};
   if (request.macro && !IsValidMacroControl(*request.macro)) return {EncodeStatus::kInvalidMacro};
 
+  // The ECI comes first: every reader starts a symbol in text Alpha and is
+  // still there after it, so the data's plan from the start stays the fewest.
   std::vector<std::uint16_t> data;
+  AppendEci(request.eci, data);
   const bool layOut = request.data.size() <= kMostBytesInASymbol;
   EncodeResult compacted = CompactData(request.data, request.compaction, layOut ? &data : nullptr);
   if (compacted.status != EncodeStatus::kOk) return compacted;
+  compacted.dataCodewords += EciCodewordCount(request.eci);
   std::vector<std::uint16_t> macro;
   if (request.macro) AppendMacroControl(*request.macro, macro);
   const long dataCount = static_cast<long>(compacted.dataCodewords) + static_cast<long>(macro.size());

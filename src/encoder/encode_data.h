@@ -38,6 +38,10 @@ struct EncodeRequest {
   // to), with 0 or the exact row count of one of its sizes.
   bool micro = false;
   int microRows = 0;
+  // An ECI (0 ... 811,799, eci.h) written before the data, so that a reader
+  // knows how to read its bytes; kNoEci (-1) for none. In a Macro PDF417
+  // sequence every symbol starts with it.
+  int eci = -1;
 };
 
 // kInvalidRequest: a field of the request out of its range; kInvalidMacro: a
@@ -53,7 +57,8 @@ struct EncodeResult {
 };
 
 // Fills `symbol` (codewords, columns, rows) when the status is kOk; leaves it
-// as it was otherwise. The symbol holds the length descriptor, the data
+// as it was otherwise. The symbol holds the length descriptor, the ECI when
+// asked for, the data
 // codewords, the pad codewords (900), the macro control block when asked
 // for, then the error-correction codewords of result.ecLevel.
 EncodeResult EncodeData(const EncodeRequest& request, SymbolCodewords& symbol);

@@ -5,6 +5,7 @@
 
 #include "encoder/byte_compaction.h"
 #include "encoder/compaction_planner.h"
+#include "encoder/eci.h"
 #include "encoder/macro_control.h"
 #include "encoder/micro_encode.h"
 #include "encoder/numeric_compaction.h"
@@ -50,13 +51,49 @@ CutRules MakeRules(const EncodeRequest& request, const MacroOptions& options) {
   }
   std::vector<std::uint16_t> block;
   AppendMacroControl(sample, block);
-  rules.blockLength = static_cast<int>(block.size());
+  // Every symbol repeats the ECI, which weighs as the block does.
+  rules.blockLength = static_cast<int>(block.size()) + EciCodewordCount(request.eci);
   for (int d = kMaxCodewords; d >= 0 && rules.mostData < 0; --d) {
     SymbolShape layout;
     if (ChooseLayout(rules.settings, d, false, layout).status == EncodeStatus::kOk) rules.mostData = d;
   }
   if (request.micro) rules.mostData = MicroMostData(request.columns, request.microRows);
   return rules;
+}
+
+// The length of the character at the start of `rest` in the double-byte
+// sets, by their lead bytes: Shift_JIS (ECI 20), Big5 (28), GB 2312 (29),
+// EUC-KR (30), and GB 18030 (32), whose four-byte form has a digit second.
+std::size_t CharacterLength(int eci, std::span<const std::uint8_t> rest) {
+  const std::uint8_t lead = rest[0];
+  if (eci == 20) return (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC) ? 2 : 1;
+  if (lead < 0x81 || lead == 0xFF) return 1;
+  if (eci == 32 && rest.size() > 1 && rest[1] >= '0' && rest[1] <= '9') return 4;
+  return 2;
+}
+
+// `length` cut back to the end of a character where the ECI's set says
+// where characters end, so that a symbol read alone shows whole characters;
+// as it is where that would leave nothing. A segment starts at a character.
+std::size_t WholeCharacters(int eci, std::span<const std::uint8_t> window, std::size_t length) {
+  std::size_t whole = length;
+  if (length >= window.size()) return length;
+  if (eci == 26) {
+    while (whole > 0 && (window[whole] & 0xC0) == 0x80) --whole;
+  } else if (eci == 25 || eci == 33) {
+    // Whole code units, and not between the two of a surrogate pair.
+    whole &= ~std::size_t{1};
+    const std::size_t high = eci == 25 ? 0 : 1;
+    if (whole >= 2 && whole + high < window.size() && (window[whole + high] & 0xFC) == 0xDC) whole -= 2;
+  } else if (eci == 20 || eci == 28 || eci == 29 || eci == 30 || eci == 32) {
+    std::size_t at = 0;
+    for (std::size_t next = 0; next <= length; next += CharacterLength(eci, window.subspan(next))) {
+      at = next;
+      if (next == window.size()) break;
+    }
+    whole = at;
+  }
+  return whole > 0 ? whole : length;
 }
 
 struct Cut {
@@ -114,6 +151,7 @@ Cut CutSegment(const CutRules& rules, std::span<const std::uint8_t> window, bool
   std::size_t length = 0;
   while (length + 1 < costs.size() && fits(length + 1, 0)) ++length;
   if (atEnd && length == window.size()) --length;  // the last symbol keeps a byte
+  length = WholeCharacters(rules.settings.eci, window, length);
   if (length == 0) {
     // Not even one byte: say what it would need.
     const int needed = static_cast<int>(std::min<std::size_t>(costs.size() > 1 ? costs[1] : costs[0], kMaxCodewords)) +

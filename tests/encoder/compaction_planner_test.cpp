@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <random>
 #include <string>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "encoder/micro_encode.h"
+#include "encoder/eci.h"
+#include "encoder/encode_data.h"
 #include "encoder/text_compaction.h"
 
 namespace pdf417 {
@@ -170,6 +173,37 @@ TEST(PlanCompaction, MicroAsFewCodewordsAsAPlainSearch) {
     ASSERT_EQ(result.status, EncodeStatus::kOk);
     EXPECT_EQ(static_cast<std::size_t>(result.dataCodewords), Search(data, false, true))
         << std::string(data.begin(), data.end());
+  }
+}
+
+// The ECI goes first, where every reader is in text Alpha as at the start of
+// a symbol: the data after it costs what the plain search finds, and the
+// ECI its own codewords.
+TEST(PlanCompaction, AnEciAtTheStartCostsItsCodewordsAlone) {
+  const std::string classes[] = {"aq", "BZ", "07", " ", ".,", "\xe9\xc3", std::string("\x80\x01", 2)};
+  std::mt19937 random(917);
+  for (int trial = 0; trial < 3000; ++trial) {
+    std::vector<std::uint8_t> data;
+    const std::size_t length = 1 + random() % 16;
+    while (data.size() < length) {
+      const std::string& c = classes[random() % 7];
+      for (std::size_t run = 1 + random() % 5; run > 0 && data.size() < length; --run)
+        data.push_back(static_cast<std::uint8_t>(c[random() % c.size()]));
+    }
+    const int eci = std::array{3, 26, 899, 900, 810900}[random() % 5];
+    EncodeRequest request;
+    request.data = data;
+    request.eci = eci;
+    SymbolCodewords symbol;
+    const EncodeResult result = EncodeData(request, symbol);
+    const std::string shown(data.begin(), data.end());
+    ASSERT_EQ(result.status, EncodeStatus::kOk) << shown;
+    const auto eciLength = static_cast<std::size_t>(EciCodewordCount(eci));
+    EXPECT_EQ(static_cast<std::size_t>(result.dataCodewords), 1 + eciLength + Search(data, false)) << shown;
+    std::vector<std::uint16_t> plan;
+    PlanCompaction(data, PlannerModes::kAll, &plan);
+    const auto at = symbol.codewords.begin() + 1 + static_cast<long>(eciLength);
+    EXPECT_TRUE(std::equal(plan.begin(), plan.end(), at)) << shown;
   }
 }
 

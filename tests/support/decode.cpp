@@ -52,6 +52,38 @@ std::optional<std::vector<std::uint8_t>> DecodePdf417(const GreyImage& image) {
   return std::move(symbol->bytes);
 }
 
+namespace {
+
+// The reader's wide text in UTF-8 (code points, or UTF-16 pairs where
+// wchar_t is 16 bits).
+std::string Utf8(const std::wstring& wide) {
+  std::string out;
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    auto c = static_cast<std::uint32_t>(wide[i]);
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < wide.size()) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<std::uint32_t>(wide[++i]) - 0xDC00);
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 std::optional<DecodedSymbol> DecodePdf417Symbol(const GreyImage& image) {
   constexpr int kQuiet = 16;
   const int width = image.width + 2 * kQuiet, height = image.height + 2 * kQuiet;
@@ -74,6 +106,8 @@ std::optional<DecodedSymbol> DecodePdf417Symbol(const GreyImage& image) {
   symbol.sequenceIndex = result.sequenceIndex();
   symbol.sequenceSize = result.sequenceSize();
   symbol.sequenceId = result.sequenceId();
+  symbol.text = Utf8(result.text());
+  symbol.hasEci = result.hasECI();
   return symbol;
 }
 

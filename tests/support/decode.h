@@ -34,6 +34,8 @@ struct DecodedSymbol {
   int sequenceIndex = -1;  // -1 outside a sequence
   int sequenceSize = -1;   // 0 when the symbol does not say
   std::string sequenceId;
+  std::string text;     // the bytes read as the ECIs in them say (ISO-8859-1 where none does), in UTF-8
+  bool hasEci = false;  // whether the reader met an ECI
 };
 std::optional<DecodedSymbol> DecodePdf417Symbol(const GreyImage& image);
 

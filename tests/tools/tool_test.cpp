@@ -566,6 +566,27 @@ TEST(Tool, VerifyLargePicturesInBoundedMemory) {
   }
 }
 
+// With a charset the message is UTF-8 text: --verify compares the text read
+// with it, --info names the ECI, and a character the set lacks is refused
+// with its place.
+TEST(Tool, CharsetWritesTextThatVerifies) {
+  TempDir dir;
+  const std::string slip = "Pla\u0107anje \u0161kolarine, \u017dagreb 41,50";
+  struct Case {
+    const char* charset;
+    const char* info;
+  } const cases[] = {{"iso-8859-2", "4 (iso-8859-2)"}, {"auto", "26 (utf-8)"}, {"UTF-8", "26 (utf-8)"}};
+  for (const Case& c : cases) {
+    const Outcome run = RunTool(dir, {slip, "-o", dir.File("slip.png"), "--charset", c.charset, "--verify", "--info"});
+    EXPECT_EQ(run.status, 0) << c.charset << ": " << run.err;
+    EXPECT_NE(run.out.find(c.info), std::string::npos) << run.out;
+  }
+  const Outcome lacking = RunTool(dir, {"\u6771\u4eac\u00e9", "-o", dir.File("x.png"), "--charset", "shift_jis"});
+  EXPECT_NE(lacking.status, 0);
+  EXPECT_NE(lacking.err.find("U+00E9"), std::string::npos) << lacking.err;
+  EXPECT_NE(lacking.err.find("offset 6 (character 2)"), std::string::npos) << lacking.err;
+}
+
 TEST(Tool, FormatFollowsTheNameOrTheOption) {
   TempDir dir;
   fs::create_directory(dir.File("v1.2"));
@@ -630,7 +651,7 @@ TEST(Tool, HelpFitsEightyColumnsAndListsEveryOption) {
         "--allow-empty", "--ec-level", "--columns", "--min-rows", "--compact", "--compaction", "--orientation",
         "--frame", "--bar-color", "--background-color", "--size", "--quiet-zone", "--x-dimension", "--dpi",
         "--module-width", "--row-height", "--ratio", "--macro", "--macro-file-id", "--macro-file-name",
-        "--macro-segment-count", "Examples", "Exit status"}) {
+        "--macro-segment-count", "--charset", "--eci", "--eci-for-ascii", "Examples", "Exit status"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
 }
@@ -729,6 +750,24 @@ TEST(ToolMacro, ASequenceReadsBackIntoTheFile) {
       EXPECT_EQ(back.fileId, c.fileId) << c.name;
     }
   }
+}
+
+// Text over a sequence in a national set: every symbol verified, and the
+// symbols' bytes joined are the text in that set.
+TEST(ToolMacro, TextInACharsetVerifies) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "\u6771\u4eac\u99c5 " + std::to_string(i) + "\u756a\u7dda ";
+  WriteFileBytes(dir.File("text.txt"), Bytes(text.begin(), text.end()));
+  const Outcome run = RunShell(dir, "pdf417 --macro --charset shift_jis --verify -i text.txt -o 'jis-{n}.png'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  const ReadBack back = ReadSequence([&](int n) { return dir.File("jis-" + std::to_string(n) + ".png"); });
+  EXPECT_GT(back.symbols, 1);
+  // 東 is 0x93 0x8C in Shift_JIS, two bytes where UTF-8 has three.
+  ASSERT_GE(back.joined.size(), 2u);
+  EXPECT_EQ(back.joined[0], 0x93);
+  EXPECT_EQ(back.joined[1], 0x8C);
+  EXPECT_LT(back.joined.size(), text.size());
 }
 
 // A message that fits one symbol is a sequence of one, with or without {n}.

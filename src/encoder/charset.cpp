@@ -1,0 +1,214 @@
+// pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
+#include "encoder/charset.h"
+
+#if __has_include(<iconv.h>)
+#include <iconv.h>
+#define PDF417_HAVE_ICONV 1
+#endif
+
+#include <algorithm>
+#include <cerrno>
+
+namespace pdf417 {
+namespace {
+
+// The length of the UTF-8 sequence at `at` and its value; 0 when malformed.
+std::size_t DecodeOne(std::span<const std::uint8_t> text, std::size_t at, char32_t& value) {
+  const std::uint8_t lead = text[at];
+  if (lead < 0x80) {
+    value = lead;
+    return 1;
+  }
+  std::size_t length = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1Fu, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0Fu, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07u, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    const std::uint8_t next = text[at + i];
+    if ((next & 0xC0) != 0x80) return 0;
+    value = value << 6 | (next & 0x3Fu);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+  return length;
+}
+
+#ifdef PDF417_HAVE_ICONV
+// iconv's descriptor, closed on every path.
+class Converter {
+ public:
+  explicit Converter(const char* to) : cd_(iconv_open(to, "UTF-8")) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
+  }
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t get() const { return cd_; }
+
+ private:
+  iconv_t cd_;
+};
+
+#endif
+
+Conversion ConverterFailed() {
+  Conversion failed;
+  failed.status = ConvertStatus::kFailed;
+  return failed;
+}
+
+}  // namespace
+
+Conversion CheckUtf8(std::span<const std::uint8_t> text) {
+  Conversion result;
+  for (std::size_t at = 0; at < text.size(); ++result.character) {
+    char32_t value = 0;
+    const std::size_t length = DecodeOne(text, at, value);
+    if (length == 0) {
+      result.status = ConvertStatus::kMalformed;
+      result.offset = at;
+      result.shown.assign(1, static_cast<char>(text[at]));
+      return result;
+    }
+    at += length;
+  }
+  result.character = 0;
+  return result;
+}
+
+bool IsAscii(std::span<const std::uint8_t> text) {
+  return std::all_of(text.begin(), text.end(), [](std::uint8_t b) { return b < 0x80; });
+}
+
+Conversion ConvertUtf8(std::span<const std::uint8_t> text, const CharacterSet& set, std::vector<std::uint8_t>& out) {
+  Conversion result = CheckUtf8(text);
+  if (result.status != ConvertStatus::kOk) return result;
+  if (set.eci == 26) {
+    out.insert(out.end(), text.begin(), text.end());
+    return result;
+  }
+#ifndef PDF417_HAVE_ICONV
+  // Without iconv (the Windows DLLs) the sets that are plain arithmetic on
+  // the code points: ISO-8859-1 and UTF-16.
+  if (set.eci != 3 && set.eci != 25 && set.eci != 33) return ConverterFailed();
+  for (std::size_t at = 0; at < text.size(); ++result.character) {
+    char32_t value = 0;
+    const std::size_t length = DecodeOne(text, at, value);
+    if (set.eci == 3) {
+      if (value > 0xFF) {
+        result.status = ConvertStatus::kNotInSet;
+        result.offset = at;
+        result.codePoint = value;
+        result.shown.assign(text.begin() + static_cast<std::ptrdiff_t>(at),
+                            text.begin() + static_cast<std::ptrdiff_t>(at + length));
+        return result;
+      }
+      out.push_back(static_cast<std::uint8_t>(value));
+    } else {
+      const bool big = set.eci == 25;
+      auto unit = [&out, big](char32_t u) {
+        const auto high = static_cast<std::uint8_t>(u >> 8), low = static_cast<std::uint8_t>(u);
+        out.push_back(big ? high : low);
+        out.push_back(big ? low : high);
+      };
+      if (value >= 0x10000) {
+        unit(0xD800 + ((value - 0x10000) >> 10));
+        unit(0xDC00 + ((value - 0x10000) & 0x3FF));
+      } else {
+        unit(value);
+      }
+    }
+    at += length;
+  }
+  result.character = 0;
+  return result;
+#else
+  const Converter converter(set.converter);
+  if (!converter.ok()) return ConverterFailed();
+  // No set takes more than four bytes a character, and UTF-8 has at least one.
+  const std::size_t at = out.size();
+  out.resize(at + 4 * text.size() + 4);
+  char* in = const_cast<char*>(reinterpret_cast<const char*>(text.data()));
+  std::size_t inLeft = text.size();
+  char* to = reinterpret_cast<char*>(out.data() + at);
+  std::size_t toLeft = out.size() - at;
+  const bool converted = iconv(converter.get(), &in, &inLeft, &to, &toLeft) != static_cast<std::size_t>(-1) &&
+                         iconv(converter.get(), nullptr, nullptr, &to, &toLeft) != static_cast<std::size_t>(-1);
+  const int error = errno;
+  if (!converted) {
+    out.resize(at);
+    if (error != EILSEQ) return ConverterFailed();
+    // The text is valid UTF-8, so iconv stopped at a character the set lacks.
+    result.status = ConvertStatus::kNotInSet;
+    result.offset = static_cast<std::size_t>(in - reinterpret_cast<const char*>(text.data()));
+    for (std::size_t i = 0; i < result.offset;) {
+      char32_t value = 0;
+      i += DecodeOne(text, i, value);
+      ++result.character;
+    }
+    const std::size_t length = DecodeOne(text, result.offset, result.codePoint);
+    result.shown.assign(text.begin() + static_cast<std::ptrdiff_t>(result.offset),
+                        text.begin() + static_cast<std::ptrdiff_t>(result.offset + length));
+    return result;
+  }
+  out.resize(out.size() - toLeft);
+  return result;
+#endif
+}
+
+long StreamConverter::Read(std::uint8_t* buffer, std::size_t size) {
+  while (given_ == out_.size() && !ended_) {
+    out_.clear();
+    given_ = 0;
+    std::uint8_t piece[4096];
+    const long got = source_(piece, sizeof piece);
+    if (got < 0 || static_cast<unsigned long>(got) > sizeof piece) return -1;
+    pending_.insert(pending_.end(), piece, piece + got);
+    ended_ = got == 0;
+    // Up to the last whole character; at the end, all of it (a cut
+    // character is then malformed).
+    std::size_t whole = pending_.size();
+    if (!ended_) {
+      std::size_t lead = whole;
+      while (lead > 0 && whole - lead < 4 && (pending_[lead - 1] & 0xC0) == 0x80) --lead;
+      if (lead > 0) {
+        const std::uint8_t first = pending_[lead - 1];
+        const std::size_t needs = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        if (whole - (lead - 1) < needs) whole = lead - 1;
+      }
+    }
+    const std::span<const std::uint8_t> text(pending_.data(), whole);
+    Conversion converted = ConvertUtf8(text, set_, out_);
+    if (converted.status != ConvertStatus::kOk) {
+      converted.offset += offset_;
+      converted.character += characters_;
+      failure_ = converted;
+      return -1;
+    }
+    for (std::uint8_t b : text) characters_ += (b & 0xC0) != 0x80;
+    offset_ += whole;
+    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(whole));
+  }
+  const std::size_t n = std::min(size, out_.size() - given_);
+  std::copy_n(out_.begin() + static_cast<std::ptrdiff_t>(given_), n, buffer);
+  given_ += n;
+  return static_cast<long>(n);
+}
+
+void StreamConverter::Restart() {
+  pending_.clear();
+  out_.clear();
+  given_ = offset_ = characters_ = 0;
+  ended_ = false;
+  failure_ = {};
+}
+
+}  // namespace pdf417
