@@ -3,6 +3,7 @@
 
 #include "encoder/micro_dimensions.h"
 #include "render/patterns.h"
+#include "render/row_writer.h"
 
 namespace pdf417 {
 
@@ -25,35 +26,6 @@ constexpr std::array<std::uint16_t, kRowAddressPatterns> kCentreRowAddressPatter
 
 namespace {
 
-// Appends patterns to a row, most significant bit first.
-class MicroRowWriter {
- public:
-  explicit MicroRowWriter(std::uint64_t* out) : out_(out) {}
-
-  void Put(std::uint32_t pattern, int modules) {
-    const int room = 64 - used_;
-    if (modules < room) {
-      word_ |= std::uint64_t{pattern} << (room - modules);
-      used_ += modules;
-      return;
-    }
-    const int spill = modules - room;
-    *out_++ = word_ | std::uint64_t{pattern} >> spill;
-    word_ = spill == 0 ? 0 : std::uint64_t{pattern} << (64 - spill);
-    used_ = spill;
-  }
-
-  void Finish(std::uint64_t* rowEnd) {
-    if (out_ < rowEnd) *out_++ = word_;
-    while (out_ < rowEnd) *out_++ = 0;
-  }
-
- private:
-  std::uint64_t* out_;
-  std::uint64_t word_ = 0;
-  int used_ = 0;
-};
-
 // Pattern p (1 ... 52) moved on by `rows`.
 constexpr int Advance(int p, int rows) { return (p - 1 + rows) % kRowAddressPatterns; }
 
@@ -72,7 +44,7 @@ bool BuildMicroModuleGrid(const SymbolCodewords& symbol, ModuleGrid& grid) {
   for (int i = 0; i < r; ++i) {
     std::uint64_t* row = &grid.words[static_cast<std::size_t>(i) * ModuleGrid::kWordsPerRow];
     const auto& cluster = kClusterPatterns[static_cast<std::size_t>((size->cluster + i) % 3)];
-    MicroRowWriter out(row);
+    RowWriter out(row);
     out.Put(kSideRowAddressPatterns[static_cast<std::size_t>(Advance(size->leftRap, i))], kRowAddressModules);
     for (int column = 0; column < c; ++column) {
       if (column == centreAfter) {
