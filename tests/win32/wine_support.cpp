@@ -74,6 +74,14 @@ HostRun RunWindowsProgram(const std::string& program, const std::vector<std::str
   std::vector<std::string> all{PDF417_WINE, program};
   all.insert(all.end(), arguments.begin(), arguments.end());
   HostRun run{RunProgram(all), {}};
+  // Wine, when the machine is busy, now and then fails to start a program at
+  // all (its loader's "could not be started", before any of the program
+  // runs); that says nothing of the DLL, so such a start is tried again.
+  for (int retry = 0; retry < 3 && run.result.exitCode != 0 &&
+                      run.result.output.find("could not be started") != std::string::npos;
+       ++retry) {
+    run.result = RunProgram(all);
+  }
   std::istringstream in(run.result.output);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();  // the host's stdout is in text mode
