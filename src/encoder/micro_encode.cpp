@@ -49,10 +49,18 @@ std::vector<std::uint16_t> PlanAfter(std::span<const std::uint8_t> data, std::ui
   led.insert(led.end(), data.begin(), data.end());
   std::vector<std::uint16_t> plan;
   PlanCompaction(led, PlannerModes::kAll, &plan);
-  std::vector<std::uint16_t> out;
-  if (plan[leadCodewords] < kLatchText) out.push_back(plan[0]);
-  out.insert(out.end(), plan.begin() + static_cast<long>(leadCodewords), plan.end());
-  return out;
+  // The plan less the lead, with the lead's latch in front again when the
+  // lead's mode goes on: built in place, in one piece.
+  const bool latchAgain = plan[leadCodewords] < kLatchText;
+  const std::uint16_t latch = plan[0];
+  if (latchAgain && leadCodewords == 0) {
+    plan.insert(plan.begin(), latch);
+    return plan;
+  }
+  const std::size_t drop = latchAgain ? leadCodewords - 1 : leadCodewords;
+  plan.erase(plan.begin(), plan.begin() + static_cast<long>(drop));
+  if (latchAgain) plan.front() = latch;
+  return plan;
 }
 
 // The fewest data codewords for `data` from the start of a MicroPDF417
