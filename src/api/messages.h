@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "pdf417/pdf417.h"
 
@@ -17,8 +18,6 @@ struct Status {
 };
 
 inline Status Failure(int code, std::string message) { return {code, std::move(message)}; }
-// The code's own text, for a failure with nothing more to say.
-inline Status Failure(int code) { return {code, pdf417_error_text(code)}; }
 
 // The numbers and names of the messages: 1,234,567; 0.50; "name".
 std::string Count(long long n);
