@@ -35,6 +35,7 @@
 #include "output/symbol_layout.h"
 #include "platform/platform.h"
 #include "render/raster.h"
+#include "support/exports_emf.h"
 #include "pdf417/pdf417.h"
 
 namespace {
@@ -521,7 +522,7 @@ void RegisterAll() {
     add("wmf_file/ours/" + std::to_string(c.bytes),
         [c](benchmark::State& s) { OursMetafile<pdf417::SaveAsWmf>(s, c, ".wmf"); });
     add("emf_file/ours/" + std::to_string(c.bytes),
-        [c](benchmark::State& s) { OursMetafile<pdf417::SaveAsEmf>(s, c, ".emf"); });
+        [c](benchmark::State& s) { OursMetafile<pdf417::testing::SaveExportsEmf>(s, c, ".emf"); });
   }
 }
 

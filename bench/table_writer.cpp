@@ -16,6 +16,7 @@
 
 #include "api/settings.h"
 #include "output/output_records.h"
+#include "support/exports_emf.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
   bool written = false;
   if (format == ".bmp") written = pdf417::SaveAsBmp(records, colors, dpi, output.c_str());
   else if (format == ".wmf") written = pdf417::SaveAsWmf(records, colors, dpi, output.c_str());
-  else if (format == ".emf") written = pdf417::SaveAsEmf(records, colors, dpi, output.c_str());
+  else if (format == ".emf") written = pdf417::testing::SaveExportsEmf(records, colors, dpi, output.c_str());
   else return Fail("the output is .bmp, .wmf or .emf");
   return written ? 0 : Fail("not written: " + output);
 }

@@ -26,8 +26,5 @@ bool SaveAsBmp(SymbolRecords& records, const Colors& colors, std::int32_t resolu
 bool SaveAsWmf(SymbolRecords& records, const Colors& colors, std::int32_t resolution,
                const char* path);
 bool CopyToClipboard(SymbolRecords& records, const Colors& colors);
-// The bytes the clipboard would get, as an .emf file; the native build only.
-bool SaveAsEmf(SymbolRecords& records, const Colors& colors, std::int32_t resolution,
-               const char* path);
 
 }  // namespace pdf417

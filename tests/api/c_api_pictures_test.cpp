@@ -19,6 +19,7 @@
 #include "api/settings.h"
 #include "output/output_records.h"
 #include "support/decode.h"
+#include "support/exports_emf.h"
 
 namespace {
 
@@ -188,7 +189,7 @@ class SamePictureTest : public ::testing::TestWithParam<Settings> {
 TEST_P(SamePictureTest, BmpWmfAndEmfAreTheExportsFiles) {
   EXPECT_EQ(ApiFile("bmp"), ExportFile(pdf417::SaveAsBmp, "bmp"));
   EXPECT_EQ(ApiFile("wmf"), ExportFile(pdf417::SaveAsWmf, "wmf"));
-  EXPECT_EQ(ApiFile("emf"), ExportFile(pdf417::SaveAsEmf, "emf"));
+  EXPECT_EQ(ApiFile("emf"), ExportFile(pdf417::testing::SaveExportsEmf, "emf"));
 }
 
 TEST_P(SamePictureTest, PngSvgAndPixelsShowTheBmpsPicture) {

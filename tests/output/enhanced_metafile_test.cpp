@@ -9,6 +9,7 @@
 
 #include "base/little_endian.h"
 #include "support/decode.h"
+#include "support/exports_emf.h"
 #include "support/metafile_readers.h"
 
 namespace pdf417 {
@@ -18,7 +19,7 @@ using testing::ReadFileBytes;
 using testing::TempDir;
 
 TEST(EmfFile, IndependentReadersDrawTheBmp) {
-  testing::ExpectReadersDrawTheBmp(testing::EmfReaders(), "emf", SaveAsEmf);
+  testing::ExpectReadersDrawTheBmp(testing::EmfReaders(), "emf", testing::SaveExportsEmf);
 }
 
 // Each failure returns false, and an old file stays byte for byte.
@@ -32,14 +33,14 @@ TEST(EmfFile, FailuresLeaveTheOldFile) {
   testing::WriteFileBytes(path, old);
   const std::string tooLong(1200, 'a');  // more than 928 codewords
   SetMessage(records.settings, tooLong.c_str());
-  EXPECT_FALSE(SaveAsEmf(records, colors, 96, path.c_str())) << "message does not fit";
+  EXPECT_FALSE(testing::SaveExportsEmf(records, colors, 96, path.c_str())) << "message does not fit";
   EXPECT_EQ(ReadFileBytes(path), old);
 
   SetMessage(records.settings, "12");
   const std::string missing = dir.File("missing/symbol.emf");
-  EXPECT_FALSE(SaveAsEmf(records, colors, 96, missing.c_str())) << "folder missing";
+  EXPECT_FALSE(testing::SaveExportsEmf(records, colors, 96, missing.c_str())) << "folder missing";
   EXPECT_FALSE(std::filesystem::exists(missing));
-  ASSERT_TRUE(SaveAsEmf(records, colors, 96, path.c_str()));
+  ASSERT_TRUE(testing::SaveExportsEmf(records, colors, 96, path.c_str()));
   EXPECT_EQ(GetU32(&ReadFileBytes(path)[40]), 0x464D4520u) << "replaced by an EMF";
 }
 
@@ -52,7 +53,7 @@ TEST(EmfFile, ToolWritesBothMetafiles) {
   SetDefault(records.settings, records.codewords, colors);
   SetMessage(records.settings, "tool");
   const std::string emf = dir.File("own.emf"), wmf = dir.File("own.wmf");
-  ASSERT_TRUE(SaveAsEmf(records, colors, 96, emf.c_str()));
+  ASSERT_TRUE(testing::SaveExportsEmf(records, colors, 96, emf.c_str()));
   ASSERT_TRUE(SaveAsWmf(records, colors, 96, wmf.c_str()));
   struct Case { const char* name; std::string output, options, same; };
   const Case cases[] = {

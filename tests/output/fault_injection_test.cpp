@@ -24,6 +24,7 @@
 #include "output/output_records.h"
 #include "output_checks.h"
 #include "support/decode.h"
+#include "support/exports_emf.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void PrintTo(const Output& output, std::ostream* out) { *out << output.name; }
 const Output kOutputs[] = {
     {"bmp", pdf417::SaveAsBmp, pdf417::fuzz::FileFormat::kBmp},
     {"wmf", pdf417::SaveAsWmf, pdf417::fuzz::FileFormat::kWmf},
-    {"emf", pdf417::SaveAsEmf, pdf417::fuzz::FileFormat::kEmf},
+    {"emf", pdf417::testing::SaveExportsEmf, pdf417::fuzz::FileFormat::kEmf},
 };
 
 const Bytes kOldFile = {'o', 'l', 'd', ' ', 'f', 'i', 'l', 'e', 0, 1, 2, 3};

@@ -13,6 +13,7 @@
 #include "api/settings.h"
 #include "output/output_records.h"
 #include "output/symbol_layout.h"
+#include "support/exports_emf.h"
 
 namespace pdf417 {
 namespace {
@@ -49,7 +50,7 @@ TEST_P(PictureLikeTheExports, SameBytes) {
   ASSERT_TRUE(SaveAsBmp(records, c.colors, 96, (dir / "x.bmp").c_str()));
   ASSERT_TRUE(SaveAsWmf(again, c.colors, 96, (dir / "x.wmf").c_str()));
   SymbolRecords third = records;
-  ASSERT_TRUE(SaveAsEmf(third, c.colors, 96, (dir / "x.emf").c_str()));
+  ASSERT_TRUE(testing::SaveExportsEmf(third, c.colors, 96, (dir / "x.emf").c_str()));
 
   SymbolPicture picture;
   picture.codewords = &records.codewords;
