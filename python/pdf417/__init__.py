@@ -94,9 +94,9 @@ class Options(TypedDict, total=False):
     frame: Literal["none", "dashed", "solid"]
     """A frame along the image's edge."""
     bar_color: str | tuple[int, int, int]
-    """"#RRGGBB" or (r, g, b): black by default."""
+    """"#RRGGBB", "#RGB", a basic CSS name ("navy") or (r, g, b): black by default."""
     background_color: str | tuple[int, int, int]
-    """"#RRGGBB" or (r, g, b): white by default."""
+    """As ``bar_color``, or "transparent" (PNG and SVG only): white by default."""
     size: str | tuple[int, int]
     """(width, height) or "WxH" in pixels, or "auto" (the default): the
     symbol and its quiet zone. A symbol that does not fit is an error."""

@@ -129,6 +129,7 @@ PictureGeometry GeometryOf(const Options& o) {
   g.frameStyle = o.frameStyle;
   g.colors.barColor = o.barColor;
   g.colors.backgroundColor = o.backgroundColor;
+  g.transparentBackground = o.transparentBackground;
   g.maxPixels = o.maxPixels;
   return g;
 }
@@ -501,7 +502,16 @@ int FormatOf(const char* format, const char* path, PictureFormat& out) {
                                                "; bmp, wmf, emf, png or svg");
 }
 
+// A transparent background where the format has no way to show one.
+int Opaque(const LaidOutPicture& picture, PictureFormat format) {
+  if (!picture.transparentBackground || FormatShowsTransparency(format)) return PDF417_OK;
+  const char* name = format == PictureFormat::kBmp ? "BMP" : format == PictureFormat::kWmf ? "WMF" : "EMF";
+  return Fail(PDF417_ERROR_INVALID_VALUE, std::string("background-color: transparent, but ") + name +
+                                              " has no transparency; PNG and SVG have");
+}
+
 int Render(const LaidOutPicture& picture, PictureFormat format, std::vector<std::uint8_t>& bytes) {
+  if (const int code = Opaque(picture, format)) return code;
   if (format == PictureFormat::kWmf &&
       (picture.Width() > kLargestMetafileSide || picture.Height() > kLargestMetafileSide)) {
     return Fail(PDF417_ERROR_IMAGE_TOO_LARGE,
@@ -564,6 +574,7 @@ int WriteMemory(const LaidOutPicture& picture, const char* format, unsigned char
   }
   PictureFormat chosen{};
   if (const int code = FormatOf(format, nullptr, chosen)) return code;
+  if (const int code = Opaque(picture, chosen)) return code;
   if (chosen == PictureFormat::kBmp) {
     // Drawn straight into the block the caller gets.
     const std::uint64_t bytes = BmpFileSize(picture);

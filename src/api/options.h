@@ -21,6 +21,7 @@ struct Options {
   int orientation = 0;  // 0 upright, 1 90 ccw, 2 180, 3 270 ccw
   int frameStyle = 0;   // 0 none, 1 dashed, 2 solid
   ColorRef barColor = kBlack, backgroundColor = kWhite;
+  bool transparentBackground = false;  // PNG and SVG only; backgroundColor stays white
   std::int32_t imageWidth = 0, imageHeight = 0;  // 0 by 0: the symbol and its quiet zone
   int quietZone = 2;                             // modules on every side
   double xDimension = 0.07;                      // centimetres a module

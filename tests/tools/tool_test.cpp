@@ -113,7 +113,13 @@ TEST(Tool, MistakesSayWhatAndExitWithTheirStatus) {
       {"min-rows 2", {"m", "-o", out, "--min-rows", "2"}, 1, {"--min-rows", "3 to 90"}},
       {"orientation 45", {"m", "-o", out, "--orientation", "45"}, 1, {"--orientation", "0, 90, 180 or 270"}},
       {"frame wavy", {"m", "-o", out, "--frame", "wavy"}, 1, {"--frame", "none, dashed or solid"}},
-      {"colour red", {"m", "-o", out, "--bar-color", "red"}, 1, {"--bar-color", "#RRGGBB"}},
+      {"colour orange", {"m", "-o", out, "--bar-color", "orange"}, 1, {"--bar-color", "#RRGGBB, #RGB or black"}},
+      {"transparent bars", {"m", "-o", out, "--bar-color", "transparent"}, 1, {"--bar-color", "transparent is not"}},
+      {"transparent BMP", {"m", "-o", out, "--background-color", "transparent"}, 1, {"BMP has no transparency"}},
+      {"transparent WMF", {"m", "-o", dir.File("x.wmf"), "--background-color", "transparent"}, 1,
+       {"WMF has no transparency"}},
+      {"transparent EMF", {"m", "-o", dir.File("x.emf"), "--background-color", "transparent"}, 1,
+       {"EMF has no transparency"}},
       {"size one number", {"m", "-o", out, "--size", "600"}, 1, {"--size", "WxH"}},
       {"size swallowing nothing", {"-s", "600", "300", "Hello", "-o", out}, 1, {"one message", "WxH"}},
       {"x-dimension nan", {"m", "-o", out, "-x", "nan"}, 1, {"--x-dimension", "nan"}},
@@ -163,7 +169,7 @@ TEST(Tool, MistakesSayWhatAndExitWithTheirStatus) {
       EXPECT_NE(run.err.find(words), std::string::npos) << c.name << ": '" << words << "' not in: " << run.err;
     }
     EXPECT_FALSE(fs::exists(out)) << c.name;
-    EXPECT_FALSE(fs::exists(dir.File("x.gif"))) << c.name;
+    for (const char* other : {"x.gif", "x.wmf", "x.emf"}) EXPECT_FALSE(fs::exists(dir.File(other))) << c.name;
   }
 }
 
