@@ -105,6 +105,10 @@ class Options(TypedDict, total=False):
     must leave."""
     max_pixels: int
     """The most pixels (width x height) a picture may have, 2^28 by default."""
+    svg_units: Literal["auto", "px", "mm"]
+    """An SVG's width and height: "mm" at ``dpi`` (the viewBox stays in
+    pixels), "px", or "auto" (the default): "mm" when ``dpi`` is set or
+    ``x_dimension`` is not the default."""
     x_dimension: float
     """Module width in centimetres (0.07), at ``dpi``."""
     dpi: int

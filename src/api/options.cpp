@@ -162,6 +162,7 @@ constexpr std::string_view kBackgroundsAllowed =
     "yellow, navy, blue, teal or aqua, or transparent";
 
 constexpr std::string_view kFrameStyles[] = {"none", "dashed", "solid"};
+constexpr std::string_view kSvgUnits[] = {"auto", "px", "mm"};
 constexpr std::pair<std::string_view, Compaction> kCompactions[] = {
     {"auto", Compaction::kAuto}, {"text", Compaction::kText}, {"numeric", Compaction::kNumeric},
     {"byte", Compaction::kByte}};
@@ -368,6 +369,15 @@ constexpr OptionEntry kOptions[] = {
        return o.maxPixels = *n, true;
      },
      [](const Options& o) { return std::to_string(o.maxPixels); }},
+    {"svg-units", "keyword", "auto|px|mm", "auto", "SVG size; auto: mm if --dpi or -x", true,
+     "auto, px or mm",
+     [](Options& o, std::string_view v) {
+       for (int i = 0; i < 3; ++i) {
+         if (SameWord(v, kSvgUnits[i])) return o.svgUnits = i, true;
+       }
+       return false;
+     },
+     [](const Options& o) { return std::string(kSvgUnits[o.svgUnits]); }},
     // MicroPDF417, and the row count for both kinds.
     {"micro", "boolean", "true|false", "false", "MicroPDF417: 1 to 4 columns, a quiet zone of 1", false,
      "true or false",

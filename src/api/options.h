@@ -46,6 +46,9 @@ struct Options {
   int eci = -1;                 // 0 ... 811799, or -1 for none
   std::string charset;          // "" none, "auto", or a set's name as FindCharacterSet knows it
   bool eciForAscii = false;     // the set's ECI even when the text is all ASCII
+  // An SVG's width and height: 0 auto (millimetres when a physical size was
+  // asked: a dpi, or an x-dimension other than the default), 1 pixels, 2 millimetres.
+  int svgUnits = 0;
 
   friend bool operator==(const Options&, const Options&) = default;
 };

@@ -34,6 +34,7 @@ LayoutStatus LayOutPicture(const ModuleGrid& grid, const PictureGeometry& g, Lai
   laid.frameStyle = g.frameStyle;
   laid.colors = g.colors;
   laid.transparentBackground = g.transparentBackground;
+  laid.svgInMillimetres = g.svgInMillimetres;
   laid.resolution = g.dpi;
   laid.resolutionInBmp = g.dpiInBmp;
   std::int64_t width = g.imageWidth, height = g.imageHeight;

@@ -59,7 +59,7 @@ bool Png(const LaidOutPicture& picture, std::vector<std::uint8_t>& out) {
 }
 
 bool Svg(const LaidOutPicture& picture, std::vector<std::uint8_t>& out) {
-  SvgRecorder recorder(picture.Width(), picture.Height(), picture.resolution);
+  SvgRecorder recorder(picture.Width(), picture.Height(), picture.resolution, picture.svgInMillimetres);
   DrawSymbolRects(recorder, *picture.grid, picture.placement, picture.colors, picture.frameStyle,
                   !picture.transparentBackground);
   const std::string document = recorder.Finish();

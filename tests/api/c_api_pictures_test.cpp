@@ -140,6 +140,7 @@ class SamePictureTest : public ::testing::TestWithParam<Settings> {
         {"frame", c.frame == 0 ? "none" : c.frame == 1 ? "dashed" : "solid"},
         {"quiet-zone", "0"},  // the exports centre the symbol and ask for no margin
         {"compaction", "byte"},
+        {"svg-units", "px"},  // one unit a pixel at librsvg's 96 dpi, whatever the x-dimension
     };
     for (const auto& [name, value] : settings) {
       ASSERT_EQ(pdf417_options_set(options.get(), name, value.c_str()), PDF417_OK) << pdf417_last_error();

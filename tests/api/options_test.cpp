@@ -153,6 +153,7 @@ const Refused kRefused[] = {
     {"ratio_negative", "ratio", "-3", "ratio: -3 is not above 0 and at most 100"},
     {"compaction_kanji", "compaction", "kanji", "compaction: kanji is not auto, text, numeric or byte"},
     {"allow_empty_2", "allow-empty", "2", "allow-empty: 2 is not true or false"},
+    {"svg_units_inches", "svg-units", "in", "svg-units: in is not auto, px or mm"},
     {"control_bytes_escaped", "frame", "a\nb", "frame: \"a\\x0ab\" is not none, dashed or solid"},
     {"long_value_cut", "frame", "0123456789012345678901234567890123456789X",
      "frame: \"0123456789012345678901234567890123456789...\" is not none, dashed or solid"},

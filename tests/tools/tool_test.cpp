@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -634,6 +635,55 @@ TEST(Tool, BmpHeaderCarriesTheResolutionAskedFor) {
   };
   EXPECT_EQ(xPerMetre(ReadFileBytes(dir.File("a.bmp"))), 23622);
   EXPECT_EQ(xPerMetre(ReadFileBytes(dir.File("b.bmp"))), 0);
+}
+
+// An SVG is as large as asked: in millimetres at the resolution when a
+// physical size was asked for (or --svg-units mm), else in pixels. The viewBox
+// and the drawing are the pixel picture's either way.
+TEST(Tool, SvgUnitsFollowThePhysicalSize) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool millimetres;
+    int dpi;
+  };
+  const Case cases[] = {
+      {"defaults", {}, false, 96},
+      {"dpi", {"--dpi", "300"}, true, 300},
+      {"x-dimension", {"-x", "0.1"}, true, 96},
+      {"x-dimension and dpi", {"-x", "0.05", "--dpi", "600"}, true, 600},
+      {"px asked at a dpi", {"--dpi", "300", "--svg-units", "px"}, false, 300},
+      {"mm asked at the defaults", {"--svg-units", "MM"}, true, 96},
+      {"module width in pixels", {"--module-width", "3"}, false, 96},
+  };
+  const std::regex header(R"re(<svg [^>]*width="([0-9.]+)(mm)?" height="([0-9.]+)(mm)?" viewBox="0 0 ([0-9]+) ([0-9]+)")re");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = [&](const char* units, const std::string& name) {
+      std::vector<std::string> args = {"units", "-o", dir.File(name)};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      if (units) args.insert(args.end(), {"--svg-units", units});
+      EXPECT_EQ(RunTool(dir, args).status, 0);
+      const Bytes bytes = ReadFileBytes(dir.File(name));
+      return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string svg = run(nullptr, "a.svg"), pixels = run("px", "px.svg");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(svg, m, header)) << svg.substr(0, 300);
+    EXPECT_EQ(m[2].matched, c.millimetres);
+    EXPECT_EQ(m[4].matched, c.millimetres);
+    const double width = std::stod(m[1]), height = std::stod(m[3]);
+    const int boxWidth = std::stoi(m[5]), boxHeight = std::stoi(m[6]);
+    const double scale = c.millimetres ? c.dpi / 25.4 : 1.0;
+    EXPECT_NEAR(width * scale, boxWidth, 0.001);
+    EXPECT_NEAR(height * scale, boxHeight, 0.001);
+    // The same drawing as the pixel picture's, below the <svg> element.
+    const auto body = [](const std::string& text) { return text.substr(text.find('>', text.find("<svg"))); };
+    EXPECT_EQ(body(svg), body(pixels));
+    EXPECT_NE(pixels.find("width=\"" + std::to_string(boxWidth) + "\" height=\"" + std::to_string(boxHeight) + "\""),
+              std::string::npos);
+  }
 }
 
 // Case-insensitive keywords, as the library takes them.
