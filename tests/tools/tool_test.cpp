@@ -487,7 +487,9 @@ TEST(Tool, WarningsTellWhatChanged) {
       {"columns widened", {longer, "--columns", "1"}, "columns widened from 1 to"},
       {"columns widened, quiet", {longer, "--columns", "1", "-q"}, nullptr},
       {"columns as asked", {"short", "--columns", "3"}, nullptr},
-      {"whole pixels move the X dimension", {"x", "--info", "-x", "0.07"}, "the X dimension printed"},
+      {"whole pixels move the X dimension", {"x", "-x", "0.07"}, "the X dimension printed"},
+      {"whole pixels at a dpi asked for", {"x", "--dpi", "200"}, "the X dimension printed"},
+      {"the defaults with --info", {"x", "--info"}, nullptr},
       {"error correction lowered to fit", {std::string(1100, 'b'), "--compaction", "byte"},
        "error-correction level lowered"},
       {"error correction asked for is kept", {std::string(200, 'b'), "--ec-level", "5"}, nullptr},
@@ -503,6 +505,7 @@ TEST(Tool, WarningsTellWhatChanged) {
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
     if (c.warns == nullptr) {
       EXPECT_EQ(run.err, "") << c.name;
+      EXPECT_EQ(run.out.find("warning"), std::string::npos) << c.name;
     } else {
       EXPECT_NE(run.err.find("pdf417: warning: "), std::string::npos) << c.name << ": " << run.err;
       EXPECT_NE(run.err.find(c.warns), std::string::npos) << c.name << ": " << run.err;
