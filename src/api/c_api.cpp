@@ -527,10 +527,12 @@ int Render(const LaidOutPicture& picture, PictureFormat format, std::vector<std:
 // through from the platform.
 int WriteWhole(const char* path, const std::vector<std::uint8_t>& bytes) {
   std::string reason;
-  if (platform::ReplaceFile(path, {platform::Bytes(bytes)}, &reason)) return PDF417_OK;
-  return Fail(PDF417_ERROR_CANNOT_WRITE,
-              "cannot write " + Quoted(path) + ": " + (reason.empty() ? "the file could not be written" : reason) +
-                  "; an old file stays as it was");
+  bool oldFileKept = false;
+  if (platform::ReplaceFile(path, {platform::Bytes(bytes)}, &reason, &oldFileKept)) return PDF417_OK;
+  // One sentence: a reason that already says "cannot write" and the name stands alone.
+  if (reason.empty()) reason = "the file could not be written";
+  if (!reason.starts_with("cannot write ")) reason = "cannot write " + Quoted(path) + ": " + reason;
+  return Fail(PDF417_ERROR_CANNOT_WRITE, reason + (oldFileKept ? "; the old file stays as it was" : ""));
 }
 
 // Runs one call, turning an exception into its code: nothing may leave
