@@ -215,6 +215,7 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
   job.allowEmpty = OptionValue(options.get(), "allow-empty") == "true";
   for (const auto& [name, value] : line.symbolOptions) {
     if (Lower(name) == "ec-level") job.ecLevelAuto = Lower(value) == "auto";
+    if (Lower(name) == "x-dimension" || Lower(name) == "dpi") job.physicalSizeAsked = true;
   }
   job.info = line.info;
 

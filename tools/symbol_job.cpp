@@ -272,8 +272,8 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
     result.warnings.push_back("columns widened from " + std::to_string(details.columns_asked) + " to " +
                               std::to_string(details.columns) + " to hold the message");
   }
-  const bool layout = settings.info == InfoStyle::kText || settings.info == InfoStyle::kJson;
-  if (layout && std::fabs(XDeviation(details)) > 0.05) {
+  // Only for a size asked for: the defaults' own rounding is no surprise.
+  if (settings.physicalSizeAsked && std::fabs(XDeviation(details)) > 0.05) {
     const double printed = details.module_width * 2.54 / details.dpi;
     result.warnings.push_back("the X dimension printed is " + Fixed(printed * 10, 3) + " mm, " +
                               Fixed(std::fabs(XDeviation(details)) * 100, 0) + "% " +

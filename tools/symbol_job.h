@@ -29,6 +29,7 @@ struct JobSettings {
   bool verify = false;
   bool allowEmpty = false;
   bool ecLevelAuto = true;  // no level asked for: a lower one may be taken to fit
+  bool physicalSizeAsked = false;  // -x or --dpi given: the X dimension printed is worth a warning
   InfoStyle info = InfoStyle::kNone;
   const char* numberName = "line";  // what --info=json calls the number: a batch's line, a sequence's symbol
 };

@@ -94,9 +94,9 @@ class Options(TypedDict, total=False):
     frame: Literal["none", "dashed", "solid"]
     """A frame along the image's edge."""
     bar_color: str | tuple[int, int, int]
-    """"#RRGGBB" or (r, g, b): black by default."""
+    """"#RRGGBB", "#RGB", a basic CSS name ("navy") or (r, g, b): black by default."""
     background_color: str | tuple[int, int, int]
-    """"#RRGGBB" or (r, g, b): white by default."""
+    """As ``bar_color``, or "transparent" (PNG and SVG only): white by default."""
     size: str | tuple[int, int]
     """(width, height) or "WxH" in pixels, or "auto" (the default): the
     symbol and its quiet zone. A symbol that does not fit is an error."""
@@ -105,6 +105,10 @@ class Options(TypedDict, total=False):
     must leave."""
     max_pixels: int
     """The most pixels (width x height) a picture may have, 2^28 by default."""
+    svg_units: Literal["auto", "px", "mm"]
+    """An SVG's width and height: "mm" at ``dpi`` (the viewBox stays in
+    pixels), "px", or "auto" (the default): "mm" when ``dpi`` is set or
+    ``x_dimension`` is not the default."""
     x_dimension: float
     """Module width in centimetres (0.07), at ``dpi``."""
     dpi: int

@@ -15,7 +15,7 @@ import sys
 import warnings
 from typing import NoReturn, Sequence
 
-from . import MAX_DATA, Details, Encoder, Error, ErrorCode, Symbol, WriteError
+from . import MAX_DATA, Details, Encoder, Error, ErrorCode, Symbol, WriteError, _native
 
 # Reading stops just past the most that any symbol holds, so a runaway input
 # costs no memory.
@@ -24,30 +24,24 @@ INPUT_LIMIT = MAX_DATA
 USAGE_ERRORS = {ErrorCode.INVALID_ARGUMENT, ErrorCode.UNKNOWN_OPTION, ErrorCode.INVALID_VALUE,
                 ErrorCode.UNKNOWN_FORMAT}
 
-# (option, short form, metavar or None for a flag, help): the C API's options
-# by the names it takes, with the tool's short forms.
-OPTIONS = [
-    ("ec-level", "-e", "0..8|auto", "error correction: 2^(level+1) codewords (auto)"),
-    ("columns", None, "1..30|auto", "data columns to start from (auto)"),
-    ("min-rows", None, "N", "the fewest rows (3)"),
-    ("compact", "-c", None, "compact form"),
-    ("orientation", None, "DEG", "0, 90, 180 or 270, counter-clockwise"),
-    ("frame", None, "none|dashed|solid", "a frame along the image's edge"),
-    ("bar-color", None, "#RRGGBB", "bar colour (black)"),
-    ("background-color", None, "#RRGGBB", "background colour (white)"),
-    ("size", "-s", "WxH|auto", "image size in pixels (auto: the symbol and its quiet zone)"),
-    ("quiet-zone", None, "N", "modules of background on every side (2)"),
-    ("x-dimension", "-x", "CM", "module width in centimetres (0.07)"),
-    ("dpi", None, "N", "dots per inch (96)"),
-    ("module-width", None, "PX", "module width in pixels"),
-    ("row-height", None, "PX", "row height in pixels"),
-    ("ratio", "-r", "Y", "row height as a multiple of the module width (3)"),
-    ("compaction", None, "auto|text|numeric|byte", "how the data becomes codewords (auto)"),
-    ("allow-empty", None, None, "an empty message makes a symbol without data"),
-    ("charset", None, "SET|auto", "the message is UTF-8 text, written in SET with its ECI"),
-    ("eci", None, "N|none", "an ECI 0..811799 before the message's bytes as they are"),
-    ("eci-for-ascii", None, "true|false", "the charset's ECI for ASCII text too (false)"),
-]
+# The tool's short forms of the library's options.
+SHORT_FORMS = {"ec-level": "-e", "compact": "-c", "size": "-s", "x-dimension": "-x", "ratio": "-r"}
+
+
+def _options() -> list[tuple[str, str | None, str | None, str]]:
+    """(option, short form, metavar or None for a flag, help) for every option
+    of the library's catalogue, as the tool takes them: a boolean that is off
+    by default is a flag, every other option takes a value."""
+    rows = []
+    for info in _native.option_catalogue():
+        flag = info["type"] == "boolean" and info["default_value"] == "false"
+        default = f" ({info['default_value']})" if info["default_value"] and not flag else ""
+        rows.append((info["name"], SHORT_FORMS.get(info["name"]), None if flag else info["values"],
+                     (info["help"] + default).replace("%", "%%")))  # argparse formats help with %
+    return rows
+
+
+OPTIONS = _options()
 
 
 class _Parser(argparse.ArgumentParser):

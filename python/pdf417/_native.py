@@ -130,6 +130,20 @@ class DetailsRecord(ctypes.Structure):
     ]
 
 
+class OptionInfo(ctypes.Structure):
+    """struct pdf417_option_info: one row of the option catalogue."""
+
+    _fields_ = [
+        ("size", ctypes.c_size_t),
+        ("name", ctypes.c_char_p),
+        ("type", ctypes.c_char_p),
+        ("values", ctypes.c_char_p),
+        ("default_value", ctypes.c_char_p),
+        ("help", ctypes.c_char_p),
+        ("picture", ctypes.c_int),
+    ]
+
+
 OptionsPointer = ctypes.POINTER(_Options)
 SymbolPointer = ctypes.POINTER(_Symbol)
 _BytePointer = ctypes.POINTER(ctypes.c_ubyte)
@@ -185,6 +199,20 @@ _declare("pdf417_symbol_modules", ctypes.c_int, SymbolPointer, ctypes.POINTER(_B
 _declare("pdf417_symbol_codewords", ctypes.c_int, SymbolPointer,
          ctypes.POINTER(ctypes.POINTER(ctypes.c_ushort)), _c_size_p)
 _declare("pdf417_version", ctypes.c_char_p)
+_declare("pdf417_option_name", ctypes.c_char_p, ctypes.c_int)
+_declare("pdf417_option_info_get", ctypes.c_int, ctypes.c_int, ctypes.POINTER(OptionInfo))
+
+
+def option_catalogue() -> list[dict[str, Any]]:
+    """Every option of the loaded library, in its order: name, type, values,
+    default_value, help and picture, as pdf417_option_info_get gives them."""
+    rows = []
+    while lib.pdf417_option_name(len(rows)) is not None:
+        info = OptionInfo(size=ctypes.sizeof(OptionInfo))
+        check(lib.pdf417_option_info_get(len(rows), ctypes.byref(info)))
+        rows.append({name: getattr(info, name).decode() if isinstance(getattr(info, name), bytes) else getattr(info, name)
+                     for name, _ in OptionInfo._fields_ if name != "size"})
+    return rows
 
 
 #: PDF417_MAX_DATA: no symbol holds more bytes than this (digits, at level 0).

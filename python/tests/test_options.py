@@ -136,6 +136,16 @@ def test_colours_reach_the_png():
     assert colours == {(0x10, 0x20, 0x30), (0xF0, 0xE0, 0xD0)}
 
 
+def test_transparent_background_is_png_and_svg_only():
+    symbol = pdf417.encode(b"hello", background_color="transparent")
+    assert b"tRNS" in symbol.to_bytes("png")
+    assert symbol.to_pil().info["transparency"] == 1  # the background's palette entry
+    assert symbol.to_bytes("svg").count(b"<path") == 1  # the bars alone
+    with pytest.raises(pdf417.Error) as raised:
+        symbol.to_bytes("bmp")
+    assert raised.value.code == ErrorCode.INVALID_VALUE and "BMP has no transparency" in str(raised.value)
+
+
 def test_frame_runs_along_the_edge():
     pixels = pdf417.encode(b"hello", frame="solid").to_numpy()
     assert pixels[0].all() and pixels[-1].all() and pixels[:, 0].all() and pixels[:, -1].all()
@@ -149,6 +159,9 @@ SAME_AS = [
     ("bool_false", {"compact": False}, {}),
     ("none_is_the_default", {"ec_level": None, "columns": None}, {}),
     ("colour_triple", {"bar_color": (16, 32, 48)}, {"bar_color": "#102030"}),
+    ("colour_name", {"bar_color": "Navy", "background_color": "silver"},
+     {"bar_color": "#000080", "background_color": "#C0C0C0"}),
+    ("colour_three_digits", {"bar_color": "#f80"}, {"bar_color": (255, 136, 0)}),
     ("float", {"x_dimension": 0.05}, {"x_dimension": "0.05"}),
     ("upper_case_keyword_value", {"frame": "SOLID"}, {"frame": "solid"}),
     ("numpy_integers", {"size": (numpy.int64(600), numpy.int32(300)), "ec_level": numpy.uint8(3)},

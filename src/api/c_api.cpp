@@ -106,7 +106,16 @@ int FormatOf(const char* format, const char* path, PictureFormat& out) {
                                                "; bmp, wmf, emf, png or svg");
 }
 
+// A transparent background where the format has no way to show one.
+int Opaque(const LaidOutPicture& picture, PictureFormat format) {
+  if (!picture.transparentBackground || FormatShowsTransparency(format)) return PDF417_OK;
+  const char* name = format == PictureFormat::kBmp ? "BMP" : format == PictureFormat::kWmf ? "WMF" : "EMF";
+  return Fail(PDF417_ERROR_INVALID_VALUE, std::string("background-color: transparent, but ") + name +
+                                              " has no transparency; PNG and SVG have");
+}
+
 int Render(const LaidOutPicture& picture, PictureFormat format, std::vector<std::uint8_t>& bytes) {
+  if (const int code = Opaque(picture, format)) return code;
   if (format == PictureFormat::kWmf &&
       (picture.Width() > kLargestMetafileSide || picture.Height() > kLargestMetafileSide)) {
     return Fail(PDF417_ERROR_IMAGE_TOO_LARGE,
@@ -121,10 +130,12 @@ int Render(const LaidOutPicture& picture, PictureFormat format, std::vector<std:
 // through from the platform.
 int WriteWhole(const char* path, const std::vector<std::uint8_t>& bytes) {
   std::string reason;
-  if (platform::ReplaceFile(path, {platform::Bytes(bytes)}, &reason)) return PDF417_OK;
-  return Fail(PDF417_ERROR_CANNOT_WRITE,
-              "cannot write " + Quoted(path) + ": " + (reason.empty() ? "the file could not be written" : reason) +
-                  "; an old file stays as it was");
+  bool oldFileKept = false;
+  if (platform::ReplaceFile(path, {platform::Bytes(bytes)}, &reason, &oldFileKept)) return PDF417_OK;
+  // One sentence: a reason that already says "cannot write" and the name stands alone.
+  if (reason.empty()) reason = "the file could not be written";
+  if (!reason.starts_with("cannot write ")) reason = "cannot write " + Quoted(path) + ": " + reason;
+  return Fail(PDF417_ERROR_CANNOT_WRITE, reason + (oldFileKept ? "; the old file stays as it was" : ""));
 }
 
 // Runs one call, turning an exception into its code: nothing may leave
@@ -169,6 +180,7 @@ int WriteMemory(const LaidOutPicture& picture, const char* format, unsigned char
   }
   PictureFormat chosen{};
   if (const int code = FormatOf(format, nullptr, chosen)) return code;
+  if (const int code = Opaque(picture, chosen)) return code;
   if (chosen == PictureFormat::kBmp) {
     // Drawn straight into the block the caller gets.
     const std::uint64_t bytes = BmpFileSize(picture);

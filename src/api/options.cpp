@@ -92,15 +92,28 @@ int HexDigit(char c) {
   return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-// "#RRGGBB", the "#" optional.
+// CSS's basic colour names, level 1's sixteen.
+constexpr std::pair<std::string_view, ColorRef> kColorNames[] = {
+    {"black", RgbColor(0, 0, 0)},        {"silver", RgbColor(192, 192, 192)}, {"gray", RgbColor(128, 128, 128)},
+    {"white", RgbColor(255, 255, 255)},  {"maroon", RgbColor(128, 0, 0)},     {"red", RgbColor(255, 0, 0)},
+    {"purple", RgbColor(128, 0, 128)},   {"fuchsia", RgbColor(255, 0, 255)},  {"green", RgbColor(0, 128, 0)},
+    {"lime", RgbColor(0, 255, 0)},       {"olive", RgbColor(128, 128, 0)},    {"yellow", RgbColor(255, 255, 0)},
+    {"navy", RgbColor(0, 0, 128)},       {"blue", RgbColor(0, 0, 255)},       {"teal", RgbColor(0, 128, 128)},
+    {"aqua", RgbColor(0, 255, 255)}};
+
+// "#RRGGBB" or "#RGB" (the "#" optional), or a basic name.
 std::optional<ColorRef> ParseColor(std::string_view text) {
+  for (const auto& [name, color] : kColorNames) {
+    if (SameWord(text, name)) return color;
+  }
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
-  if (text.size() != 6) return std::nullopt;
+  if (text.size() != 6 && text.size() != 3) return std::nullopt;
+  const std::size_t digits = text.size() / 3;
   std::array<int, 3> rgb{};
   for (std::size_t i = 0; i < 3; ++i) {
-    const int high = HexDigit(text[2 * i]), low = HexDigit(text[2 * i + 1]);
+    const int high = HexDigit(text[digits * i]), low = HexDigit(text[digits * i + digits - 1]);
     if (high < 0 || low < 0) return std::nullopt;
-    rgb[i] = high * 16 + low;
+    rgb[i] = digits == 2 ? high * 16 + low : high * 17;  // #RGB doubles each digit: #F80 is #FF8800
   }
   return RgbColor(rgb[0], rgb[1], rgb[2]);
 }
@@ -141,7 +154,15 @@ std::optional<double> PositiveUpTo(std::string_view value) {
   return *x;
 }
 
+constexpr std::string_view kColorsAllowed =
+    "a colour: #RRGGBB, #RGB or black, silver, gray, white, maroon, red, purple, fuchsia, green, lime, olive, "
+    "yellow, navy, blue, teal or aqua";
+constexpr std::string_view kBackgroundsAllowed =
+    "a colour: #RRGGBB, #RGB, black, silver, gray, white, maroon, red, purple, fuchsia, green, lime, olive, "
+    "yellow, navy, blue, teal or aqua, or transparent";
+
 constexpr std::string_view kFrameStyles[] = {"none", "dashed", "solid"};
+constexpr std::string_view kSvgUnits[] = {"auto", "px", "mm"};
 constexpr std::pair<std::string_view, Compaction> kCompactions[] = {
     {"auto", Compaction::kAuto}, {"text", Compaction::kText}, {"numeric", Compaction::kNumeric},
     {"byte", Compaction::kByte}};
@@ -255,18 +276,23 @@ constexpr OptionEntry kOptions[] = {
        return false;
      },
      [](const Options& o) { return std::string(kFrameStyles[o.frameStyle]); }},
-    {"bar-color", "text", "#RRGGBB", "#000000", "bar colour", true, "a colour #RRGGBB",
+    {"bar-color", "text", "#RRGGBB|#RGB|NAME", "#000000", "bar colour", true, kColorsAllowed,
      [](Options& o, std::string_view v) {
        const auto c = ParseColor(v);
        return c ? (o.barColor = *c, true) : false;
      },
      [](const Options& o) { return Color(o.barColor); }},
-    {"background-color", "text", "#RRGGBB", "#FFFFFF", "background colour", true, "a colour #RRGGBB",
+    {"background-color", "text", "#RRGGBB|#RGB|NAME|transparent", "#FFFFFF",
+     "background; transparent in PNG, SVG", true, kBackgroundsAllowed,
      [](Options& o, std::string_view v) {
+       // Transparent keeps white underneath, for viewers that show no alpha.
+       if (SameWord(v, "transparent")) return o.backgroundColor = kWhite, o.transparentBackground = true, true;
        const auto c = ParseColor(v);
-       return c ? (o.backgroundColor = *c, true) : false;
+       return c ? (o.backgroundColor = *c, o.transparentBackground = false, true) : false;
      },
-     [](const Options& o) { return Color(o.backgroundColor); }},
+     [](const Options& o) {
+       return o.transparentBackground ? std::string("transparent") : Color(o.backgroundColor);
+     }},
     {"size", "text", "WxH|auto", "auto", "pixels; auto: the symbol and quiet zone", true,
      "WxH (1 to 100000 pixels each) or auto",
      [](Options& o, std::string_view v) {
@@ -343,6 +369,15 @@ constexpr OptionEntry kOptions[] = {
        return o.maxPixels = *n, true;
      },
      [](const Options& o) { return std::to_string(o.maxPixels); }},
+    {"svg-units", "keyword", "auto|px|mm", "auto", "SVG size; auto: mm if --dpi or -x", true,
+     "auto, px or mm",
+     [](Options& o, std::string_view v) {
+       for (int i = 0; i < 3; ++i) {
+         if (SameWord(v, kSvgUnits[i])) return o.svgUnits = i, true;
+       }
+       return false;
+     },
+     [](const Options& o) { return std::string(kSvgUnits[o.svgUnits]); }},
     // MicroPDF417, and the row count for both kinds.
     {"micro", "boolean", "true|false", "false", "MicroPDF417: 1 to 4 columns, a quiet zone of 1", false,
      "true or false",

@@ -21,6 +21,7 @@ struct Options {
   int orientation = 0;  // 0 upright, 1 90 ccw, 2 180, 3 270 ccw
   int frameStyle = 0;   // 0 none, 1 dashed, 2 solid
   ColorRef barColor = kBlack, backgroundColor = kWhite;
+  bool transparentBackground = false;  // PNG and SVG only; backgroundColor stays white
   std::int32_t imageWidth = 0, imageHeight = 0;  // 0 by 0: the symbol and its quiet zone
   int quietZone = 2;                             // modules on every side
   double xDimension = 0.07;                      // centimetres a module
@@ -45,6 +46,9 @@ struct Options {
   int eci = -1;                 // 0 ... 811799, or -1 for none
   std::string charset;          // "" none, "auto", or a set's name as FindCharacterSet knows it
   bool eciForAscii = false;     // the set's ECI even when the text is all ASCII
+  // An SVG's width and height: 0 auto (millimetres when a physical size was
+  // asked: a dpi, or an x-dimension other than the default), 1 pixels, 2 millimetres.
+  int svgUnits = 0;
 
   friend bool operator==(const Options&, const Options&) = default;
 };

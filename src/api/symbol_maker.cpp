@@ -67,6 +67,8 @@ PictureGeometry GeometryOf(const Options& o) {
   g.frameStyle = o.frameStyle;
   g.colors.barColor = o.barColor;
   g.colors.backgroundColor = o.backgroundColor;
+  g.transparentBackground = o.transparentBackground;
+  g.svgInMillimetres = o.svgUnits == 2 || (o.svgUnits == 0 && (o.dpiSet || o.xDimension != Options{}.xDimension));
   g.maxPixels = o.maxPixels;
   return g;
 }

@@ -33,6 +33,8 @@ LayoutStatus LayOutPicture(const ModuleGrid& grid, const PictureGeometry& g, Lai
   laid.grid = &grid;
   laid.frameStyle = g.frameStyle;
   laid.colors = g.colors;
+  laid.transparentBackground = g.transparentBackground;
+  laid.svgInMillimetres = g.svgInMillimetres;
   laid.resolution = g.dpi;
   laid.resolutionInBmp = g.dpiInBmp;
   std::int64_t width = g.imageWidth, height = g.imageHeight;

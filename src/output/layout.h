@@ -33,6 +33,8 @@ struct PictureGeometry {
   int orientation = 0;                           // 0 upright, 1 90 ccw, 2 180, 3 90 cw
   int frameStyle = 0;                            // 0 none, 1 dashed, 2 solid
   Colors colors;
+  bool transparentBackground = false;  // PNG and SVG; no other format can show it
+  bool svgInMillimetres = false;       // the SVG's width and height at dpi; its drawing stays in pixels
   std::int64_t maxPixels = kDefaultMaxPixels;  // 0: no bound but the format's
   // The exports' way: the image size is the one given, a symbol larger than
   // it is cut at its edges instead of refused, and the module width and row
@@ -71,6 +73,8 @@ struct LaidOutPicture {
   int quietZone = 0;  // modules, for an automatic size; else 0
   int frameStyle = 0;
   Colors colors;
+  bool transparentBackground = false;
+  bool svgInMillimetres = false;
   std::int32_t resolution = 96;
   bool resolutionInBmp = false;
   // The symbol with its quiet zone, in pixels: what the image had to hold.

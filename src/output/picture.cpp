@@ -54,12 +54,14 @@ bool Png(const LaidOutPicture& picture, std::vector<std::uint8_t>& out) {
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(size), 0);
   Raster(picture, kPaletteBits, rows.data(), static_cast<std::ptrdiff_t>(rowBytes), static_cast<std::size_t>(rowBytes));
   return EncodePng(picture.Width(), picture.Height(), rows, static_cast<std::size_t>(rowBytes),
-                   {picture.colors.barColor, picture.colors.backgroundColor}, picture.resolution, out);
+                   {picture.colors.barColor, picture.colors.backgroundColor}, picture.resolution, out,
+                   picture.transparentBackground ? 1 : -1);
 }
 
 bool Svg(const LaidOutPicture& picture, std::vector<std::uint8_t>& out) {
-  SvgRecorder recorder(picture.Width(), picture.Height(), picture.resolution);
-  DrawSymbolRects(recorder, *picture.grid, picture.placement, picture.colors, picture.frameStyle);
+  SvgRecorder recorder(picture.Width(), picture.Height(), picture.resolution, picture.svgInMillimetres);
+  DrawSymbolRects(recorder, *picture.grid, picture.placement, picture.colors, picture.frameStyle,
+                  !picture.transparentBackground);
   const std::string document = recorder.Finish();
   out.assign(document.begin(), document.end());
   return true;

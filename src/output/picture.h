@@ -14,8 +14,12 @@ enum class PictureFormat { kBmp, kWmf, kEmf, kPng, kSvg };
 
 // The laid-out picture as whole file bytes in `out`. False (and `out` empty)
 // when the picture cannot be made: too large for the format or the 32-bit
-// range, or no memory.
+// range, or no memory. A transparent background is drawn only in PNG and SVG;
+// the caller refuses it for the others (FormatShowsTransparency).
 bool RenderPicture(const LaidOutPicture& picture, PictureFormat format, std::vector<std::uint8_t>& out);
+constexpr bool FormatShowsTransparency(PictureFormat format) {
+  return format == PictureFormat::kPng || format == PictureFormat::kSvg;
+}
 
 // The BMP file's size, 0 when it leaves the format's 32-bit size field.
 std::uint64_t BmpFileSize(const LaidOutPicture& picture);

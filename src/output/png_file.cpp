@@ -62,7 +62,8 @@ void FilterRows(std::int32_t height, const std::uint8_t* rows, std::size_t rowBy
 }
 
 bool Encode(std::int32_t width, std::int32_t height, const std::uint8_t* rows, std::size_t rowBytes,
-            const std::array<std::uint32_t, 2>& palette, std::int32_t dpi, std::vector<std::uint8_t>& out) {
+            const std::array<std::uint32_t, 2>& palette, std::int32_t dpi, std::vector<std::uint8_t>& out,
+            int transparentEntry) {
   // The stored rows hold exactly the picture's bytes; padding beyond them is not ours to send.
   const std::size_t lineBytes = (static_cast<std::size_t>(width) + 7) / 8;
   if (static_cast<std::size_t>(height) > std::numeric_limits<std::size_t>::max() / (lineBytes + 1)) return false;
@@ -88,6 +89,13 @@ bool Encode(std::int32_t width, std::int32_t height, const std::uint8_t* rows, s
   }
   EndChunk(out, at);
 
+  if (transparentEntry >= 0) {
+    // The palette's alpha up to the transparent entry; the entries after it stay opaque.
+    at = BeginChunk(out, "tRNS");
+    for (int entry = 0; entry <= transparentEntry; ++entry) out.push_back(entry == transparentEntry ? 0 : 255);
+    EndChunk(out, at);
+  }
+
   at = BeginChunk(out, "pHYs");
   const auto pixelsPerMetre = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
   AppendBigU32(out, pixelsPerMetre);
@@ -109,15 +117,15 @@ bool Encode(std::int32_t width, std::int32_t height, const std::uint8_t* rows, s
 
 bool EncodePng(std::int32_t width, std::int32_t height, std::span<const std::uint8_t> rows,
                std::size_t rowBytes, const std::array<std::uint32_t, 2>& palette, std::int32_t dpi,
-               std::vector<std::uint8_t>& out) {
+               std::vector<std::uint8_t>& out, int transparentEntry) {
   out.clear();
   if (width <= 0 || height <= 0 || rowBytes < (static_cast<std::size_t>(width) + 7) / 8 ||
-      rows.size() < rowBytes * static_cast<std::size_t>(height)) {
+      rows.size() < rowBytes * static_cast<std::size_t>(height) || transparentEntry >= 2) {
     return false;
   }
   bool done = false;
   try {
-    done = Encode(width, height, rows.data(), rowBytes, palette, dpi, out);
+    done = Encode(width, height, rows.data(), rowBytes, palette, dpi, out, transparentEntry);
   } catch (const std::bad_alloc&) {
     done = false;
   }

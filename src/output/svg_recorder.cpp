@@ -15,10 +15,20 @@ std::string Hex(ColorRef color) {
   return text.data();
 }
 
+// Pixels at `dpi` as millimetres, to a tenth of a micrometre, without trailing zeros.
+std::string Millimetres(std::int32_t pixels, std::int32_t dpi) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%.4f", pixels * 25.4 / (dpi > 0 ? dpi : 96));
+  std::string out = text.data();
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out + "mm";
+}
+
 }  // namespace
 
-SvgRecorder::SvgRecorder(std::int32_t width, std::int32_t height, std::int32_t resolution)
-    : width_(width), height_(height), resolution_(resolution) {}
+SvgRecorder::SvgRecorder(std::int32_t width, std::int32_t height, std::int32_t resolution, bool millimetres)
+    : width_(width), height_(height), resolution_(resolution), millimetres_(millimetres) {}
 
 BrushId SvgRecorder::CreateSolidBrush(ColorRef color) {
   brushes_.push_back(color);
@@ -70,9 +80,11 @@ void SvgRecorder::LineTo(std::int32_t x, std::int32_t y) {
 
 std::string SvgRecorder::Finish() const {
   const std::string w = std::to_string(width_), h = std::to_string(height_);
+  const std::string shownW = millimetres_ ? Millimetres(width_, resolution_) : w;
+  const std::string shownH = millimetres_ ? Millimetres(height_, resolution_) : h;
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + w +
-                    "\" height=\"" + h + "\" viewBox=\"0 0 " + w + " " + h +
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + shownW +
+                    "\" height=\"" + shownH + "\" viewBox=\"0 0 " + w + " " + h +
                     "\" shape-rendering=\"crispEdges\">\n";
   for (const Path& path : paths_) {
     out += "<path fill=\"" + Hex(path.color) + "\" d=\"" + path.d + "\"/>\n";

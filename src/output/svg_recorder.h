@@ -15,10 +15,12 @@ namespace pdf417 {
 // run of fills in one brush becomes one path of closed rectangles: the
 // background, then all bars. Lines are the default pen's, black and one
 // pixel wide, painted as the raster paints them (up to, not including, the
-// end point) and kept as one more path.
+// end point) and kept as one more path. In millimetres, width and height are
+// the picture's size at its resolution and the viewBox stays in pixels, so
+// the drawing is the same at any scale.
 class SvgRecorder final : public Surface {
  public:
-  SvgRecorder(std::int32_t width, std::int32_t height, std::int32_t resolution);
+  SvgRecorder(std::int32_t width, std::int32_t height, std::int32_t resolution, bool millimetres = false);
 
   BrushId CreateSolidBrush(ColorRef color) override;
   void SelectBrush(BrushId) override {}
@@ -39,6 +41,7 @@ class SvgRecorder final : public Surface {
     std::string d;
   };
   std::int32_t width_, height_, resolution_;
+  bool millimetres_;
   std::vector<ColorRef> brushes_;
   std::vector<Path> paths_;
   std::int32_t penX_ = 0, penY_ = 0;

@@ -99,7 +99,9 @@ std::unique_ptr<MetafileTarget> CreateEnhancedMetafileRecording(std::int32_t wid
 // keeps. A symbolic link is followed to the file it names, except another
 // user's link in a sticky folder that anyone may write to; a device or a FIFO
 // is written into directly. False on any failure, and the old file, if any,
-// stays as it was; `reason`, when given, then says why in a sentence.
-bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::string* reason = nullptr);
+// stays as it was; `reason`, when given, then says why in a sentence, and
+// `oldFileKept` whether there is such a file at the name.
+bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::string* reason = nullptr,
+                 bool* oldFileKept = nullptr);
 
 }  // namespace pdf417::platform

@@ -8,11 +8,11 @@
 namespace pdf417 {
 
 void DrawSymbolRects(Surface& target, const ModuleGrid& grid, const Placement& placement,
-                     const Colors& colors, int frameStyle) {
+                     const Colors& colors, int frameStyle, bool paintBackground) {
   const BrushId bar = target.CreateSolidBrush(colors.barColor);
   const BrushId background = target.CreateSolidBrush(colors.backgroundColor);
   target.SelectBrush(background);
-  target.FillRect({0, 0, placement.imageWidth, placement.imageHeight}, background);
+  if (paintBackground) target.FillRect({0, 0, placement.imageWidth, placement.imageHeight}, background);
 
   // A row has at most 137 bars: four a codeword, five in the stop pattern.
   std::array<Rect, 4 * (kMaxColumns + 3) + 5> bars;

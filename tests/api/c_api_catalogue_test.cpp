@@ -54,7 +54,7 @@ std::vector<unsigned char> Bmp(const pdf417_options* options) {
 TEST(Catalogue, EachOptionDescribesItselfAndItsDefaultIsANewOptionsValue) {
   const std::set<std::string> picture = {"size",         "dpi",       "x-dimension",      "module-width",
                                          "ratio",        "row-height", "quiet-zone",       "bar-color",
-                                         "background-color", "orientation", "frame", "max-pixels"};
+                                         "background-color", "orientation", "frame", "max-pixels", "svg-units"};
   const std::set<std::string> types = {"boolean", "integer", "number", "text", "keyword"};
   pdf417_options* fresh = pdf417_options_new();
   std::set<std::string> names;

@@ -141,6 +141,7 @@ class SamePictureTest : public ::testing::TestWithParam<Settings> {
         {"frame", c.frame == 0 ? "none" : c.frame == 1 ? "dashed" : "solid"},
         {"quiet-zone", "0"},  // the exports centre the symbol and ask for no margin
         {"compaction", "byte"},
+        {"svg-units", "px"},  // one unit a pixel at librsvg's 96 dpi, whatever the x-dimension
     };
     for (const auto& [name, value] : settings) {
       ASSERT_EQ(pdf417_options_set(options.get(), name, value.c_str()), PDF417_OK) << pdf417_last_error();
@@ -257,6 +258,55 @@ TEST(CApiColours, EveryRasterKeepsBothColours) {
       wrong += !std::equal(expected, expected + 3, &image->pixels[3 * i]);
     }
     EXPECT_EQ(wrong, 0u);
+  }
+}
+
+// A transparent background, read back with its alpha by ImageMagick (the PNG)
+// and librsvg (the SVG): clear exactly where the opaque picture has the
+// background, opaque bar colour elsewhere. The formats without transparency
+// refuse it, from memory as well as to a file.
+TEST(CApiColours, TransparentBackgroundInPngAndSvgOnly) {
+  TempDir dir;
+  std::unique_ptr<pdf417_options, OptionsDeleter> options(pdf417_options_new());
+  ASSERT_EQ(pdf417_options_set(options.get(), "bar-color", "navy"), PDF417_OK);
+  pdf417_symbol* made = nullptr;
+  ASSERT_EQ(pdf417_encode(options.get(), "clear", 5, &made), PDF417_OK);
+  std::unique_ptr<pdf417_symbol, SymbolDeleter> opaque(made);
+  ASSERT_EQ(pdf417_write_file(opaque.get(), nullptr, dir.File("plain.bmp").c_str()), PDF417_OK);
+  const auto plain = pdf417::testing::ReadOneBitBmp(ReadFileBytes(dir.File("plain.bmp")));
+  ASSERT_TRUE(plain);
+
+  ASSERT_EQ(pdf417_options_set(options.get(), "background-color", "transparent"), PDF417_OK);
+  ASSERT_EQ(pdf417_encode(options.get(), "clear", 5, &made), PDF417_OK);
+  std::unique_ptr<pdf417_symbol, SymbolDeleter> clear(made);
+  for (const char* format : {"png", "svg"}) {
+    SCOPED_TRACE(format);
+    const std::string path = dir.File(std::string("clear.") + format);
+    ASSERT_EQ(pdf417_write_file(clear.get(), nullptr, path.c_str()), PDF417_OK) << pdf417_last_error();
+    std::string png = path;
+    if (std::string(format) == "svg") {
+      png = dir.File("svg.png");
+      ASSERT_TRUE(::Run(std::string(PDF417_RSVG_CONVERT) + " " + Quote(path) + " -o " + Quote(png)));
+    }
+    const std::string rgba = dir.File("read.rgba");
+    ASSERT_TRUE(::Run(std::string(PDF417_CONVERT) + " " + Quote(png) + " -depth 8 rgba:" + Quote(rgba)));
+    const Bytes pixels = ReadFileBytes(rgba);
+    ASSERT_EQ(pixels.size(), plain->pixels.size() * 4);
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < plain->pixels.size(); ++i) {
+      const std::uint8_t* p = &pixels[4 * i];
+      wrong += plain->pixels[i] == 0 ? !(p[0] == 0 && p[1] == 0 && p[2] == 0x80 && p[3] == 0xFF) : p[3] != 0;
+    }
+    EXPECT_EQ(wrong, 0u);
+  }
+  for (const char* format : {"bmp", "wmf", "emf"}) {
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
+    EXPECT_EQ(pdf417_write_memory(clear.get(), format, &data, &size), PDF417_ERROR_INVALID_VALUE) << format;
+    EXPECT_EQ(data, nullptr);
+    const std::string upper = format == std::string("bmp") ? "BMP" : format == std::string("wmf") ? "WMF" : "EMF";
+    EXPECT_NE(std::string(pdf417_last_error()).find(upper + " has no transparency"), std::string::npos)
+        << pdf417_last_error();
   }
 }
 

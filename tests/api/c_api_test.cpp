@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -150,6 +151,21 @@ int WriteWith(std::initializer_list<std::pair<const char*, const char*>> setting
   return pdf417_write_file(symbol.get(), format, path.c_str());
 }
 
+// A write that stops part-way, as on a full disk: the file-size limit does
+// that for root too, with SIGXFSZ ignored so that the write fails with EFBIG.
+int WriteCutShort(const std::string& path) {
+  rlimit saved{};
+  if (getrlimit(RLIMIT_FSIZE, &saved) != 0) return -1;
+  rlimit limited = saved;
+  limited.rlim_cur = 64;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  if (setrlimit(RLIMIT_FSIZE, &limited) != 0) return -1;
+  const int code = WriteWith({}, nullptr, path);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+  return code;
+}
+
 const Failure kFailures[] = {
     {"invalid_argument", PDF417_ERROR_INVALID_ARGUMENT,
      [](const TempDir&) { return pdf417_options_set(nullptr, "ec-level", "1"); }, "options is NULL"},
@@ -206,6 +222,15 @@ const Failure kFailures[] = {
        return WriteWith({{"module-width", "100"}, {"columns", "30"}}, "wmf", dir.File("x.wmf"));
      },
      "the image is 58,300 x 1,300 pixels; a Windows metafile holds 32,767 at most each way"},
+    {"write_cut_short", PDF417_ERROR_CANNOT_WRITE,
+     [](const TempDir& dir) { return WriteCutShort(dir.File("new.png")); },
+     "cannot write '*/new.png': File too large"},
+    {"write_cut_short_over_an_old_file", PDF417_ERROR_CANNOT_WRITE,
+     [](const TempDir& dir) {
+       WriteFileBytes(dir.File("old.png"), {'o', 'l', 'd'});
+       return WriteCutShort(dir.File("old.png"));
+     },
+     "cannot write '*/old.png': File too large; the old file stays as it was"},
     {"cannot_write", PDF417_ERROR_CANNOT_WRITE,
      [](const TempDir& dir) { return WriteWith({}, nullptr, dir.File("missing/x.png")); },
      "~/missing/x.png\": cannot open the folder '"},

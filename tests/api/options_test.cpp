@@ -41,8 +41,19 @@ const Accepted kAccepted[] = {
      [](const Options& o) { return o.barColor == RgbColor(0x10, 0x20, 0x30); }},
     {"bar_color_no_hash", "bar-color", "a0B0c0",
      [](const Options& o) { return o.barColor == RgbColor(0xA0, 0xB0, 0xC0); }},
+    {"bar_color_three_digits", "bar-color", "#f80",
+     [](const Options& o) { return o.barColor == RgbColor(0xFF, 0x88, 0x00); }},
+    {"bar_color_name", "bar-color", "Teal", [](const Options& o) { return o.barColor == RgbColor(0, 0x80, 0x80); }},
+    {"bar_color_name_gray", "bar-color", "GRAY",
+     [](const Options& o) { return o.barColor == RgbColor(0x80, 0x80, 0x80); }},
     {"background_color", "background-color", "#FFEEDD",
      [](const Options& o) { return o.backgroundColor == RgbColor(0xFF, 0xEE, 0xDD); }},
+    {"background_transparent", "background-color", "Transparent",
+     [](const Options& o) { return o.transparentBackground && o.backgroundColor == kWhite; },
+     {"background-color", "aqua"}},
+    {"background_colour_after_transparent", "background-color", "silver",
+     [](const Options& o) { return !o.transparentBackground && o.backgroundColor == RgbColor(192, 192, 192); },
+     {"background-color", "transparent"}},
     {"size", "size", "600x300", [](const Options& o) { return o.imageWidth == 600 && o.imageHeight == 300; }},
     {"size_capital_x", "size", "1X100000",
      [](const Options& o) { return o.imageWidth == 1 && o.imageHeight == 100000; }},
@@ -102,10 +113,22 @@ const Refused kRefused[] = {
     {"orientation_45", "orientation", "45", "orientation: 45 is not 0, 90, 180 or 270"},
     {"orientation_360", "orientation", "360", "orientation: 360 is not 0, 90, 180 or 270"},
     {"frame_thick", "frame", "thick", "frame: thick is not none, dashed or solid"},
-    {"bar_color_short", "bar-color", "#12345", "bar-color: #12345 is not a colour #RRGGBB"},
-    {"bar_color_name", "bar-color", "red", "bar-color: red is not a colour #RRGGBB"},
+    {"bar_color_five_digits", "bar-color", "#12345",
+     "bar-color: #12345 is not a colour: #RRGGBB, #RGB or black, silver, gray, white, maroon, red, purple, "
+     "fuchsia, green, lime, olive, yellow, navy, blue, teal or aqua"},
+    {"bar_color_four_digits", "bar-color", "#1234", "bar-color: #1234 is not a colour: #RRGGBB, #RGB or black, "
+     "silver, gray, white, maroon, red, purple, fuchsia, green, lime, olive, yellow, navy, blue, teal or aqua"},
+    {"bar_color_not_a_basic_name", "bar-color", "orange", "bar-color: orange is not a colour: #RRGGBB, #RGB or "
+     "black, silver, gray, white, maroon, red, purple, fuchsia, green, lime, olive, yellow, navy, blue, teal or aqua"},
+    {"bar_color_transparent", "bar-color", "transparent", "bar-color: transparent is not a colour: #RRGGBB, #RGB "
+     "or black, silver, gray, white, maroon, red, purple, fuchsia, green, lime, olive, yellow, navy, blue, teal or "
+     "aqua"},
     {"background_color_junk", "background-color", "#12345g",
-     "background-color: #12345g is not a colour #RRGGBB"},
+     "background-color: #12345g is not a colour: #RRGGBB, #RGB, black, silver, gray, white, maroon, red, purple, "
+     "fuchsia, green, lime, olive, yellow, navy, blue, teal or aqua, or transparent"},
+    {"background_color_three_junk", "background-color", "#12g",
+     "background-color: #12g is not a colour: #RRGGBB, #RGB, black, silver, gray, white, maroon, red, purple, "
+     "fuchsia, green, lime, olive, yellow, navy, blue, teal or aqua, or transparent"},
     {"size_one_number", "size", "600", "size: 600 is not WxH (1 to 100000 pixels each) or auto"},
     {"size_zero", "size", "0x300", "size: 0x300 is not WxH (1 to 100000 pixels each) or auto"},
     {"size_too_large", "size", "100001x5", "size: 100001x5 is not WxH (1 to 100000 pixels each) or auto"},
@@ -130,6 +153,7 @@ const Refused kRefused[] = {
     {"ratio_negative", "ratio", "-3", "ratio: -3 is not above 0 and at most 100"},
     {"compaction_kanji", "compaction", "kanji", "compaction: kanji is not auto, text, numeric or byte"},
     {"allow_empty_2", "allow-empty", "2", "allow-empty: 2 is not true or false"},
+    {"svg_units_inches", "svg-units", "in", "svg-units: in is not auto, px or mm"},
     {"control_bytes_escaped", "frame", "a\nb", "frame: \"a\\x0ab\" is not none, dashed or solid"},
     {"long_value_cut", "frame", "0123456789012345678901234567890123456789X",
      "frame: \"0123456789012345678901234567890123456789...\" is not none, dashed or solid"},

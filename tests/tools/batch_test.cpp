@@ -256,9 +256,9 @@ TEST(Batch, VerifyAndInfoCoverEverySymbol) {
   TempDir dir;
   WriteFileBytes(dir.File("lines.txt"), ToBytes("one\ntwo\nthree\n"));
   const Outcome good = RunTool(dir, {"--batch", dir.File("lines.txt"), "-o", dir.File("g{n}.png"), "--verify",
-                                     "--info=json", "-j", "3"});
+                                     "--info=json", "-j", "3", "-x", "0.07"});
   ASSERT_EQ(good.status, 0) << good.err;
-  // Whole pixels move the X dimension alike for every line: told once.
+  // Whole pixels move the X dimension asked for alike for every line: told once.
   const std::string warning = "warning: the X dimension";
   const std::size_t first = good.err.find(warning);
   EXPECT_NE(first, std::string::npos) << good.err;

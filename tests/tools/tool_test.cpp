@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,7 +114,13 @@ TEST(Tool, MistakesSayWhatAndExitWithTheirStatus) {
       {"min-rows 2", {"m", "-o", out, "--min-rows", "2"}, 1, {"--min-rows", "3 to 90"}},
       {"orientation 45", {"m", "-o", out, "--orientation", "45"}, 1, {"--orientation", "0, 90, 180 or 270"}},
       {"frame wavy", {"m", "-o", out, "--frame", "wavy"}, 1, {"--frame", "none, dashed or solid"}},
-      {"colour red", {"m", "-o", out, "--bar-color", "red"}, 1, {"--bar-color", "#RRGGBB"}},
+      {"colour orange", {"m", "-o", out, "--bar-color", "orange"}, 1, {"--bar-color", "#RRGGBB, #RGB or black"}},
+      {"transparent bars", {"m", "-o", out, "--bar-color", "transparent"}, 1, {"--bar-color", "transparent is not"}},
+      {"transparent BMP", {"m", "-o", out, "--background-color", "transparent"}, 1, {"BMP has no transparency"}},
+      {"transparent WMF", {"m", "-o", dir.File("x.wmf"), "--background-color", "transparent"}, 1,
+       {"WMF has no transparency"}},
+      {"transparent EMF", {"m", "-o", dir.File("x.emf"), "--background-color", "transparent"}, 1,
+       {"EMF has no transparency"}},
       {"size one number", {"m", "-o", out, "--size", "600"}, 1, {"--size", "WxH"}},
       {"size swallowing nothing", {"-s", "600", "300", "Hello", "-o", out}, 1, {"one message", "WxH"}},
       {"x-dimension nan", {"m", "-o", out, "-x", "nan"}, 1, {"--x-dimension", "nan"}},
@@ -163,7 +170,7 @@ TEST(Tool, MistakesSayWhatAndExitWithTheirStatus) {
       EXPECT_NE(run.err.find(words), std::string::npos) << c.name << ": '" << words << "' not in: " << run.err;
     }
     EXPECT_FALSE(fs::exists(out)) << c.name;
-    EXPECT_FALSE(fs::exists(dir.File("x.gif"))) << c.name;
+    for (const char* other : {"x.gif", "x.wmf", "x.emf"}) EXPECT_FALSE(fs::exists(dir.File(other))) << c.name;
   }
 }
 
@@ -480,7 +487,9 @@ TEST(Tool, WarningsTellWhatChanged) {
       {"columns widened", {longer, "--columns", "1"}, "columns widened from 1 to"},
       {"columns widened, quiet", {longer, "--columns", "1", "-q"}, nullptr},
       {"columns as asked", {"short", "--columns", "3"}, nullptr},
-      {"whole pixels move the X dimension", {"x", "--info", "-x", "0.07"}, "the X dimension printed"},
+      {"whole pixels move the X dimension", {"x", "-x", "0.07"}, "the X dimension printed"},
+      {"whole pixels at a dpi asked for", {"x", "--dpi", "200"}, "the X dimension printed"},
+      {"the defaults with --info", {"x", "--info"}, nullptr},
       {"error correction lowered to fit", {std::string(1100, 'b'), "--compaction", "byte"},
        "error-correction level lowered"},
       {"error correction asked for is kept", {std::string(200, 'b'), "--ec-level", "5"}, nullptr},
@@ -496,6 +505,7 @@ TEST(Tool, WarningsTellWhatChanged) {
     ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
     if (c.warns == nullptr) {
       EXPECT_EQ(run.err, "") << c.name;
+      EXPECT_EQ(run.out.find("warning"), std::string::npos) << c.name;
     } else {
       EXPECT_NE(run.err.find("pdf417: warning: "), std::string::npos) << c.name << ": " << run.err;
       EXPECT_NE(run.err.find(c.warns), std::string::npos) << c.name << ": " << run.err;
@@ -628,6 +638,55 @@ TEST(Tool, BmpHeaderCarriesTheResolutionAskedFor) {
   };
   EXPECT_EQ(xPerMetre(ReadFileBytes(dir.File("a.bmp"))), 23622);
   EXPECT_EQ(xPerMetre(ReadFileBytes(dir.File("b.bmp"))), 0);
+}
+
+// An SVG is as large as asked: in millimetres at the resolution when a
+// physical size was asked for (or --svg-units mm), else in pixels. The viewBox
+// and the drawing are the pixel picture's either way.
+TEST(Tool, SvgUnitsFollowThePhysicalSize) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool millimetres;
+    int dpi;
+  };
+  const Case cases[] = {
+      {"defaults", {}, false, 96},
+      {"dpi", {"--dpi", "300"}, true, 300},
+      {"x-dimension", {"-x", "0.1"}, true, 96},
+      {"x-dimension and dpi", {"-x", "0.05", "--dpi", "600"}, true, 600},
+      {"px asked at a dpi", {"--dpi", "300", "--svg-units", "px"}, false, 300},
+      {"mm asked at the defaults", {"--svg-units", "MM"}, true, 96},
+      {"module width in pixels", {"--module-width", "3"}, false, 96},
+  };
+  const std::regex header(R"re(<svg [^>]*width="([0-9.]+)(mm)?" height="([0-9.]+)(mm)?" viewBox="0 0 ([0-9]+) ([0-9]+)")re");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto run = [&](const char* units, const std::string& name) {
+      std::vector<std::string> args = {"units", "-o", dir.File(name)};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      if (units) args.insert(args.end(), {"--svg-units", units});
+      EXPECT_EQ(RunTool(dir, args).status, 0);
+      const Bytes bytes = ReadFileBytes(dir.File(name));
+      return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string svg = run(nullptr, "a.svg"), pixels = run("px", "px.svg");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(svg, m, header)) << svg.substr(0, 300);
+    EXPECT_EQ(m[2].matched, c.millimetres);
+    EXPECT_EQ(m[4].matched, c.millimetres);
+    const double width = std::stod(m[1]), height = std::stod(m[3]);
+    const int boxWidth = std::stoi(m[5]), boxHeight = std::stoi(m[6]);
+    const double scale = c.millimetres ? c.dpi / 25.4 : 1.0;
+    EXPECT_NEAR(width * scale, boxWidth, 0.001);
+    EXPECT_NEAR(height * scale, boxHeight, 0.001);
+    // The same drawing as the pixel picture's, below the <svg> element.
+    const auto body = [](const std::string& text) { return text.substr(text.find('>', text.find("<svg"))); };
+    EXPECT_EQ(body(svg), body(pixels));
+    EXPECT_NE(pixels.find("width=\"" + std::to_string(boxWidth) + "\" height=\"" + std::to_string(boxHeight) + "\""),
+              std::string::npos);
+  }
 }
 
 // Case-insensitive keywords, as the library takes them.

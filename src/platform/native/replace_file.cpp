@@ -372,9 +372,15 @@ Quick WriteNewFile(const std::string& path, std::initializer_list<Bytes> parts, 
 // same files looks at the name first, a batch of new files does not.
 thread_local bool lastNameTaken = false;
 
-}  // namespace
+// Whether a file stands at the name after a failure: one that was there
+// before, since a failure leaves nothing new at the name. Asked only then, so
+// that a write that succeeds costs nothing more.
+bool FileAt(const char* path) {
+  struct stat info {};
+  return path != nullptr && *path != '\0' && stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
 
-bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::string* reason) {
+bool Replace(const char* path, std::initializer_list<Bytes> parts, std::string* reason) {
   const Failure fail(reason);
   if (path == nullptr || *path == '\0') return fail("no file name");
   std::string target(path);
@@ -398,6 +404,14 @@ bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::stri
                                           : WriteAndRename(target, kind == Kind::kFile ? &info : nullptr,
                                                            parts, fail);
   return done;
+}
+
+}  // namespace
+
+bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::string* reason, bool* oldFileKept) {
+  if (Replace(path, parts, reason)) return true;
+  if (oldFileKept != nullptr) *oldFileKept = FileAt(path);
+  return false;
 }
 
 }  // namespace pdf417::platform

@@ -101,7 +101,8 @@ DWORD MoveOver(const std::string& temporary, const char* path) {
 
 namespace pdf417::platform {
 
-bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::string* reason) {
+bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::string* reason, bool* oldFileKept) {
+  if (oldFileKept != nullptr) *oldFileKept = false;
   if (path == nullptr || *path == '\0') return win32::Fail(reason, "no file name");
   const std::string target(path);
   if (target.find_last_of("\\/:") == target.size() - 1) {
@@ -111,6 +112,8 @@ bool ReplaceFile(const char* path, std::initializer_list<Bytes> parts, std::stri
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return win32::Fail(reason, "'" + target + "' is a folder");
   }
+  // Nothing here touches the old file until the move over it succeeds.
+  if (oldFileKept != nullptr) *oldFileKept = attributes != INVALID_FILE_ATTRIBUTES;
   const std::string temporary = win32::TemporaryName(target);
   // Share mode 0: nobody reads the file while it is being written.
   HANDLE file = CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
