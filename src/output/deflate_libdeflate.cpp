@@ -11,10 +11,10 @@
 namespace pdf417 {
 namespace {
 
-// Level 8: level 6 came out up to 1.4 times libpng's file at wide modules
-// (long runs of one byte that its lazy matching splits badly); level 8 stays
-// within 1.06 times on every shape of the size test.
-constexpr int kLevel = 8;
+// Level 7: level 6 came out up to 1.4 times libpng's file at wide modules;
+// level 7 stays within 1.06 times on every shape of the size test at about
+// level 6's speed, where level 8 is no smaller there and up to 1.7 times slower.
+constexpr int kLevel = 7;
 
 class Compressor {
  public:
