@@ -62,7 +62,7 @@ constexpr Case kLarge{1106, 0, 16, 6000, 4000};  // at 600 dpi
 constexpr int kLargeResolution = 600;
 constexpr int kScreenResolution = 96;
 // Messages of the PNG and BMP pictures in memory.
-constexpr std::array<int, 3> kPictureBytes{2, 200, 1000};
+constexpr std::array<int, 4> kPictureBytes{2, 200, 1000, 1106};
 
 std::string g_dir;
 

@@ -11,10 +11,10 @@
 namespace pdf417 {
 namespace {
 
-// Level 6: on our pictures up to 2.5 times as fast as zlib's level 6 and
-// as small on average; level 8 is as small everywhere, also where much
-// background surrounds a small symbol, but no faster than zlib.
-constexpr int kLevel = 6;
+// Level 7: level 6 came out up to 1.4 times libpng's file at wide modules;
+// level 7 stays within 1.06 times on every shape of the size test at about
+// level 6's speed, where level 8 is no smaller there and up to 1.7 times slower.
+constexpr int kLevel = 7;
 
 class Compressor {
  public:
