@@ -168,7 +168,6 @@ void ZxingHighLevel(benchmark::State& state, Kind kind, std::size_t length) {
     benchmark::DoNotOptimize(ZXing::Pdf417::HighLevelEncoder::EncodeHighLevel(
         message, ZXing::Pdf417::Compaction::AUTO, ZXing::CharacterSet::ISO8859_1));
   }
-  }
 }
 
 // The charset option's conversion of UTF-8 text (`characters` of Japanese
