@@ -10,19 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/c_api_handles.h"
 #include "support/decode.h"
 #include "support/tool_process.h"
 
 namespace {
 
-struct OptionsDeleter {
-  void operator()(pdf417_options* o) const { pdf417_options_free(o); }
-};
-struct SymbolDeleter {
-  void operator()(pdf417_symbol* s) const { pdf417_symbol_free(s); }
-};
-using OptionsPtr = std::unique_ptr<pdf417_options, OptionsDeleter>;
-using SymbolPtr = std::unique_ptr<pdf417_symbol, SymbolDeleter>;
+using pdf417::testing::OptionsPtr;
+using pdf417::testing::SymbolPtr;
 
 OptionsPtr MakeOptions(std::initializer_list<std::pair<const char*, const char*>> settings) {
   OptionsPtr options(pdf417_options_new());
