@@ -8,17 +8,29 @@
 namespace pdf417 {
 namespace {
 
-// a[i] bit 63 - j becomes a[j] bit 63 - i: a 64 x 64 block of bits turned
-// about its diagonal, in six rounds of swapping ever smaller sub-blocks.
-void Transpose64(std::uint64_t* a) {
-  std::uint64_t mask = 0x00000000FFFFFFFFull;
-  for (int j = 32; j != 0; j >>= 1, mask ^= mask << j) {
-    for (int k = 0; k < 64; k = ((k | j) + 1) & ~j) {
-      const std::uint64_t t = (a[k] ^ (a[k | j] >> j)) & mask;
+// One round of the transpose: within each pair of j-bit sub-blocks on the
+// diagonal's either side, the two off-diagonal ones change places.
+template <int j>
+void SwapSubBlocks(std::uint64_t* a, std::uint64_t mask) {
+  for (int base = 0; base < 64; base += 2 * j) {
+    for (int k = base; k < base + j; ++k) {
+      const std::uint64_t t = (a[k] ^ (a[k + j] >> j)) & mask;
       a[k] ^= t;
-      a[k | j] ^= t << j;
+      a[k + j] ^= t << j;
     }
   }
+}
+
+// a[i] bit 63 - j becomes a[j] bit 63 - i: a 64 x 64 block of bits turned
+// about its diagonal, in six rounds of swapping ever smaller sub-blocks. The
+// rounds' strides are constants, so each unrolls into straight code; the
+// first round (j = 32) is the caller's, done as the block is read.
+void TransposeAfterFirstRound(std::uint64_t* a) {
+  SwapSubBlocks<16>(a, 0x0000FFFF0000FFFFull);
+  SwapSubBlocks<8>(a, 0x00FF00FF00FF00FFull);
+  SwapSubBlocks<4>(a, 0x0F0F0F0F0F0F0F0Full);
+  SwapSubBlocks<2>(a, 0x3333333333333333ull);
+  SwapSubBlocks<1>(a, 0x5555555555555555ull);
 }
 
 std::uint64_t Reverse64(std::uint64_t v) {
@@ -49,21 +61,45 @@ void MirrorRows(const ModuleGrid& grid, std::uint64_t* out) {
 
 // Orientations 1 and 3: one device row per module, one cell per symbol row.
 // Device row k is module k (3) or rowModules - 1 - k (1); cell q is symbol
-// row rows - 1 - q (3) or q (1).
+// row rows - 1 - q (3) or q (1). A block of at most 32 (16, 8) symbol rows
+// fills only part of a transpose's 64 rows, so 2 (4, 8) words of modules
+// share one: each takes a band of the block's rows, and its cells come out
+// in the same band of the turned words.
 void TurnRows(const ModuleGrid& grid, bool clockwise, std::uint64_t* out, int wordsPerRow) {
-  const int n = grid.rowModules, r = grid.rows;
+  constexpr int w = ModuleGrid::kWordsPerRow;
+  const int n = grid.rowModules, r = grid.rows, moduleWords = (n + 63) / 64;
+  // Where each row of a block comes from: a word of the grid counted from
+  // the group's first word of modules, or -1 for none.
+  int from[64], partOf[64];
   std::uint64_t block[64];
   for (int cellBlock = 0; cellBlock * 64 < r; ++cellBlock) {
-    for (int word = 0; word * 64 < n; ++word) {
-      for (int q = 0; q < 64; ++q) {
-        const int cell = cellBlock * 64 + q;
-        block[q] = cell < r ? grid.Row(clockwise ? r - 1 - cell : cell)[word] : 0;
+    const int cells = std::min(64, r - cellBlock * 64);
+    int band = 64;
+    while (band > 8 && cells <= band / 2) band /= 2;
+    const std::uint64_t bandMask = ~std::uint64_t{0} << (64 - band);
+    for (int q = 0; q < 64; ++q) {
+      const int cell = cellBlock * 64 + q % band;
+      partOf[q] = q / band;
+      from[q] = q % band < cells ? (clockwise ? r - 1 - cell : cell) * w + partOf[q] : -1;
+    }
+    for (int word = 0; word < moduleWords; word += 64 / band) {
+      // The first round of the transpose as the rows are read, which keeps
+      // them in registers.
+      const int parts = std::min(64 / band, moduleWords - word);
+      auto source = [&](int q) { return from[q] >= 0 && partOf[q] < parts ? grid.words[from[q] + word] : 0; };
+      for (int k = 0; k < 32; ++k) {
+        const std::uint64_t x = source(k), y = source(k + 32);
+        const std::uint64_t t = (x ^ (y >> 32)) & 0x00000000FFFFFFFFull;
+        block[k] = x ^ t;
+        block[k + 32] = y ^ t << 32;
       }
-      Transpose64(block);
-      for (int t = 0; t < 64 && word * 64 + t < n; ++t) {
-        const int module = word * 64 + t;
-        const int k = clockwise ? module : n - 1 - module;
-        out[static_cast<std::size_t>(k) * wordsPerRow + cellBlock] = block[t];
+      TransposeAfterFirstRound(block);
+      for (int part = 0; part < parts; ++part) {
+        for (int t = 0; t < 64 && (word + part) * 64 + t < n; ++t) {
+          const int module = (word + part) * 64 + t;
+          const int k = clockwise ? module : n - 1 - module;
+          out[static_cast<std::size_t>(k) * wordsPerRow + cellBlock] = block[t] << (part * band) & bandMask;
+        }
       }
     }
   }

@@ -69,29 +69,39 @@ TEST(Placement, GeometryBeyondThirtyTwoBitsIsRefused) {
 }
 
 // The raster's view of the grid: each device cell is the module the
-// rectangle path puts at the same place.
+// rectangle path puts at the same place, and the cells past the last are 0.
+// Up to 32, 16 and 8 symbol rows share a transpose between words of
+// modules; more than 64 span two words of cells.
 TEST(TurnGrid, CellsAreTheModulesTheRectanglesCover) {
-  SymbolCodewords symbol;
-  symbol.rowCount = 70;  // more than 64 rows: the turned rows span two words
-  symbol.columnCount = 4;
-  symbol.codewordCount = 280;
-  for (int i = 0; i < 280; ++i) symbol.codewords[i] = static_cast<std::uint16_t>(i * 37 % 929);
-  ModuleGrid grid;
-  BuildModuleGrid(symbol, 3, false, grid);
-  for (int orientation = 0; orientation < 4; ++orientation) {
-    Placement p;
-    ASSERT_TRUE(PlaceSymbol(grid, 700, 700, orientation, 1, 1, p));
-    DeviceGrid device;
-    TurnGrid(grid, p, device);
-    ASSERT_EQ(device.cellWidth, 1);
-    for (int row = 0; row < grid.rows; ++row) {
-      for (int module = 0; module < grid.rowModules; ++module) {
-        const Rect r = p.RunRect(row, module, module + 1);
-        const std::int64_t k = r.top - device.y0, q = r.left - device.x0;
-        ASSERT_TRUE(k >= 0 && k < device.rowCount && q >= 0 && q < device.cellsPerRow);
-        const bool cell = (device.Row(static_cast<int>(k))[q / 64] >> (63 - q % 64) & 1) != 0;
-        ASSERT_EQ(cell, grid.Module(row, module)) << "orientation " << orientation << ", row " << row
-                                                   << ", module " << module;
+  for (const int rows : {3, 8, 9, 16, 17, 32, 33, 64, 70, 90}) {
+    SymbolCodewords symbol;
+    symbol.rowCount = rows;
+    symbol.columnCount = 4;
+    symbol.codewordCount = 4 * rows;
+    for (int i = 0; i < symbol.codewordCount; ++i) symbol.codewords[i] = static_cast<std::uint16_t>(i * 37 % 929);
+    ModuleGrid grid;
+    BuildModuleGrid(symbol, 3, false, grid);
+    for (int orientation = 0; orientation < 4; ++orientation) {
+      Placement p;
+      ASSERT_TRUE(PlaceSymbol(grid, 700, 700, orientation, 1, 1, p));
+      DeviceGrid device;
+      TurnGrid(grid, p, device);
+      ASSERT_EQ(device.cellWidth, 1);
+      for (int row = 0; row < grid.rows; ++row) {
+        for (int module = 0; module < grid.rowModules; ++module) {
+          const Rect r = p.RunRect(row, module, module + 1);
+          const std::int64_t k = r.top - device.y0, q = r.left - device.x0;
+          ASSERT_TRUE(k >= 0 && k < device.rowCount && q >= 0 && q < device.cellsPerRow);
+          const bool cell = (device.Row(static_cast<int>(k))[q / 64] >> (63 - q % 64) & 1) != 0;
+          ASSERT_EQ(cell, grid.Module(row, module)) << rows << " rows, orientation " << orientation << ", row "
+                                                     << row << ", module " << module;
+        }
+      }
+      for (int k = 0; k < device.rowCount; ++k) {
+        for (int q = device.cellsPerRow; q < 64 * device.wordsPerRow; ++q) {
+          ASSERT_EQ(device.Row(k)[q / 64] >> (63 - q % 64) & 1, 0u)
+              << rows << " rows, orientation " << orientation << ", device row " << k << ", cell " << q;
+        }
       }
     }
   }
