@@ -11,6 +11,7 @@
 #include "pdf417/pdf417.h"
 #include "support/c_api_handles.h"
 #include "support/decode.h"
+#include "support/symbol_reading.h"
 #include "support/scripts.h"
 
 namespace {
@@ -35,23 +36,7 @@ SymbolPtr Encode(const OptionsPtr& options, const std::string& data) {
   return SymbolPtr(symbol);
 }
 
-std::optional<pdf417::testing::DecodedSymbol> Read(const pdf417_symbol* symbol) {
-  unsigned char* pixels = nullptr;
-  std::size_t size = 0;
-  int rowBytes = 0;
-  if (pdf417_write_pixels(symbol, &pixels, &size, &rowBytes) != PDF417_OK) return std::nullopt;
-  int width = 0, height = 0;
-  pdf417_symbol_info(symbol, nullptr, nullptr, &width, &height);
-  pdf417::testing::GreyImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const bool bar = (pixels[static_cast<std::size_t>(y) * rowBytes + x / 8] >> (7 - x % 8) & 1) != 0;
-      image.pixels[static_cast<std::size_t>(y) * width + x] = bar ? 0 : 255;
-    }
-  }
-  pdf417_free(pixels);
-  return pdf417::testing::DecodePdf417Symbol(image);
-}
+using pdf417::testing::ReadSymbol;
 
 std::vector<unsigned char> Bmp(const pdf417_symbol* symbol) {
   unsigned char* data = nullptr;
@@ -74,7 +59,7 @@ TEST(CApiCharset, ZxingCppReadsEveryScriptInEverySetThatHoldsIt) {
       pdf417_details details{};
       ASSERT_EQ(pdf417_symbol_details_sized(symbol.get(), &details, sizeof details), PDF417_OK);
       EXPECT_EQ(details.eci, eci);
-      const auto read = Read(symbol.get());
+      const auto read = ReadSymbol(symbol.get());
       ASSERT_TRUE(read);
       EXPECT_TRUE(read->hasEci);
       EXPECT_EQ(read->text, script.text);
@@ -90,7 +75,7 @@ TEST(CApiCharset, Gb18030WritesItsCodes) {
   pdf417_details details{};
   pdf417_symbol_details_sized(symbol.get(), &details, sizeof details);
   EXPECT_EQ(details.eci, 32);
-  const auto read = Read(symbol.get());
+  const auto read = ReadSymbol(symbol.get());
   ASSERT_TRUE(read);
   EXPECT_TRUE(read->hasEci);
   EXPECT_EQ(read->bytes, (std::vector<std::uint8_t>{0xc4, 0xe3, 0xba, 0xc3, 0xa3, 0xac, 0xca, 0xc0, 0xbd, 0xe7}));
@@ -110,7 +95,7 @@ TEST(CApiCharset, AsciiGetsAnEciOnlyWhenAskedFor) {
     pdf417_details details{};
     ASSERT_EQ(pdf417_symbol_details_sized(symbol.get(), &details, sizeof details), PDF417_OK);
     EXPECT_EQ(details.eci, c.eci);
-    const auto read = Read(symbol.get());
+    const auto read = ReadSymbol(symbol.get());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->hasEci, c.eci >= 0);
     EXPECT_EQ(read->text, "Invoice 2024-117, total 41.50");
@@ -123,7 +108,7 @@ TEST(CApiCharset, EciWritesTheNumberAndLeavesTheBytes) {
     SCOPED_TRACE(eci);
     const OptionsPtr options = Options({{"eci", eci}});
     const SymbolPtr symbol = Encode(options, "AB\xe9");
-    const auto read = Read(symbol.get());
+    const auto read = ReadSymbol(symbol.get());
     ASSERT_TRUE(read);
     // zxing-cpp notes only the ECIs of one codeword; the bytes read right
     // show that it took the longer forms' codewords as the ECI.
@@ -199,7 +184,7 @@ TEST(CApiCharset, AMacroSequenceWithAnEciReadsBackJoined) {
       pdf417_details details{};
       pdf417_symbol_details_sized(symbol.get(), &details, sizeof details);
       EXPECT_EQ(details.eci, c.eci);
-      const auto read = Read(symbol.get());
+      const auto read = ReadSymbol(symbol.get());
       ASSERT_TRUE(read) << "symbol " << i;
       EXPECT_TRUE(read->hasEci);
       EXPECT_EQ(read->sequenceIndex, i);
@@ -231,7 +216,7 @@ int RewindPieces(void* context) {
 }
 
 int TakeSymbol(void* context, const pdf417_symbol* symbol, int, int, const unsigned char*, size_t) {
-  const auto read = Read(symbol);
+  const auto read = ReadSymbol(symbol);
   pdf417_details details{};
   pdf417_symbol_details_sized(symbol, &details, sizeof details);
   static_cast<Pieces*>(context)->read.push_back(read && details.eci == 20 ? read->text : "?");

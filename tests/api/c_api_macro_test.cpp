@@ -10,6 +10,7 @@
 
 #include "pdf417/pdf417.h"
 #include "support/decode.h"
+#include "support/symbol_reading.h"
 #include "support/c_api_handles.h"
 
 namespace {
@@ -33,24 +34,7 @@ std::vector<std::uint8_t> RandomBytes(std::size_t length, std::uint32_t seed) {
   return bytes;
 }
 
-// The symbol's pixels as the reader takes them.
-std::optional<pdf417::testing::DecodedSymbol> Read(const pdf417_symbol* symbol) {
-  unsigned char* pixels = nullptr;
-  std::size_t size = 0;
-  int rowBytes = 0;
-  if (pdf417_write_pixels(symbol, &pixels, &size, &rowBytes) != PDF417_OK) return std::nullopt;
-  int width = 0, height = 0;
-  pdf417_symbol_info(symbol, nullptr, nullptr, &width, &height);
-  pdf417::testing::GreyImage image{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height)};
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const bool bar = (pixels[static_cast<std::size_t>(y) * rowBytes + x / 8] >> (7 - x % 8) & 1) != 0;
-      image.pixels[static_cast<std::size_t>(y) * width + x] = bar ? 0 : 255;
-    }
-  }
-  pdf417_free(pixels);
-  return pdf417::testing::DecodePdf417Symbol(image);
-}
+using pdf417::testing::ReadSymbol;
 
 TEST(CApiMacro, ASequenceReadsBackIntoTheData) {
   const auto data = RandomBytes(20000, 3);
@@ -70,7 +54,7 @@ TEST(CApiMacro, ASequenceReadsBackIntoTheData) {
     ASSERT_EQ(pdf417_symbol_details(symbol, &details), PDF417_OK);
     EXPECT_EQ(details.macro_index, i);
     EXPECT_EQ(details.macro_count, count);
-    const auto decoded = Read(symbol);
+    const auto decoded = ReadSymbol(symbol);
     ASSERT_TRUE(decoded) << i;
     EXPECT_EQ(decoded->sequenceIndex, i);
     EXPECT_EQ(decoded->sequenceSize, count);
@@ -90,7 +74,7 @@ TEST(CApiMacro, EncodeWithTheMacroOptionMakesASequenceOfOne) {
   pdf417_symbol_details(symbol, &details);
   EXPECT_EQ(details.macro_index, 0);
   EXPECT_EQ(details.macro_count, 1);
-  const auto decoded = Read(symbol);
+  const auto decoded = ReadSymbol(symbol);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(std::string(decoded->bytes.begin(), decoded->bytes.end()), text);
   EXPECT_EQ(decoded->sequenceIndex, 0);
@@ -114,7 +98,7 @@ TEST(CApiMacro, TheFileIdIsMadeFromTheDataUnlessGiven) {
     pdf417_symbol* symbol = nullptr;
     EXPECT_EQ(pdf417_sequence_symbol(sequence.get(), 0, &symbol), PDF417_OK);
     const SymbolPtr owned(symbol);
-    const auto decoded = Read(symbol);
+    const auto decoded = ReadSymbol(symbol);
     return decoded ? decoded->sequenceId : std::string("unread");
   };
   const std::string first = idOf(a);

@@ -93,19 +93,26 @@ std::size_t Search(const std::vector<std::uint8_t>& data, bool textOnly, bool by
   return static_cast<std::size_t>(best);
 }
 
-TEST(PlanCompaction, AsFewCodewordsAsAPlainSearch) {
+// Up to 18 bytes in runs of a few byte classes: letters of both cases,
+// digits, spaces, punctuation of either text sub-mode, controls, bytes.
+std::vector<std::uint8_t> RandomMix(std::mt19937& random) {
   const std::string classes[] = {"aq", "BZ", "07", " ", ".,", "@!", "\t\n\r", std::string("\x80\x01", 2)};
+  std::vector<std::uint8_t> data;
+  const std::size_t length = 1 + random() % 18;
+  const auto allowed = static_cast<unsigned>(1 + random() % 255);
+  while (data.size() < length) {
+    const std::size_t c = random() % 8;
+    if (!(allowed >> c & 1)) continue;
+    for (std::size_t run = 1 + random() % 5; run > 0 && data.size() < length; --run)
+      data.push_back(static_cast<std::uint8_t>(classes[c][random() % classes[c].size()]));
+  }
+  return data;
+}
+
+TEST(PlanCompaction, AsFewCodewordsAsAPlainSearch) {
   std::mt19937 random(2024);
   for (int trial = 0; trial < 20000; ++trial) {
-    std::vector<std::uint8_t> data;
-    const std::size_t length = 1 + random() % 18;
-    const auto allowed = static_cast<unsigned>(1 + random() % 255);
-    while (data.size() < length) {
-      const std::size_t c = random() % 8;
-      if (!(allowed >> c & 1)) continue;
-      for (std::size_t run = 1 + random() % 5; run > 0 && data.size() < length; --run)
-        data.push_back(static_cast<std::uint8_t>(classes[c][random() % classes[c].size()]));
-    }
+    const std::vector<std::uint8_t> data = RandomMix(random);
     const std::string shown(data.begin(), data.end());
     std::vector<std::uint16_t> out;
     EXPECT_EQ(PlanCompaction(data, PlannerModes::kAll, &out), Search(data, false)) << shown;
@@ -154,18 +161,9 @@ TEST(PlanPrefixCosts, EachPrefixAsAPlainSearchUpToTheLimit) {
 // MicroPDF417's rule, a latch at the first codeword whatever the mode, on
 // top of the planner.
 TEST(PlanCompaction, MicroAsFewCodewordsAsAPlainSearch) {
-  const std::string classes[] = {"aq", "BZ", "07", " ", ".,", "@!", "\t\n\r", std::string("\x80\x01", 2)};
   std::mt19937 random(24728);
   for (int trial = 0; trial < 20000; ++trial) {
-    std::vector<std::uint8_t> data;
-    const std::size_t length = 1 + random() % 18;
-    const auto allowed = static_cast<unsigned>(1 + random() % 255);
-    while (data.size() < length) {
-      const std::size_t c = random() % 8;
-      if (!(allowed >> c & 1)) continue;
-      for (std::size_t run = 1 + random() % 5; run > 0 && data.size() < length; --run)
-        data.push_back(static_cast<std::uint8_t>(classes[c][random() % classes[c].size()]));
-    }
+    const std::vector<std::uint8_t> data = RandomMix(random);
     EncodeRequest request;
     request.data = data;
     SymbolCodewords symbol;
