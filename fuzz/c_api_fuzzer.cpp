@@ -77,7 +77,8 @@ std::string CheckPicture(const char* format, const std::vector<std::uint8_t>& by
     return "";
   }
   const std::string text(bytes.begin(), bytes.end());
-  const std::string size = "width=\"" + std::to_string(d.image_width) + "\" height=\"" +
+  // The width and height may be in millimetres; the view box is in pixels always.
+  const std::string size = "viewBox=\"0 0 " + std::to_string(d.image_width) + " " +
                            std::to_string(d.image_height) + "\"";
   if (text.find(size) == std::string::npos) return "no " + size;
   if (text.size() < 7 || text.compare(text.size() - 7, 7, "</svg>\n") != 0) return "no end tag";
