@@ -867,10 +867,11 @@ def encode_sequence(data: Data | BinaryIO, *, encoding: str = "utf-8",
 _PATTERN_FIELD = re.compile(r"\{\{|\}\}|\{([^{}]*)\}|[{}]")
 
 
-def _pattern_names(pattern: str, *, with_name: bool = False) -> Any:
+def _pattern_names(pattern: str, *, with_name: bool = False, numbered_only: bool = True) -> Any:
     """The function that names file ``n`` (from 1) of ``pattern``, whose
     fields are those of the tool's -o: {n}, {n:0W} zero-padded to W digits,
-    {{ and }} for braces; and with ``with_name``, {name} for a given name."""
+    {{ and }} for braces; and with ``with_name``, {name} for a given name.
+    A pattern without a field is an error unless not ``numbered_only``."""
     pieces: list[str | int | None] = []
     fields = set()
     position = 0
@@ -895,7 +896,7 @@ def _pattern_names(pattern: str, *, with_name: bool = False) -> Any:
         pieces.append(int(width.group(1) or 0))
         fields.add("n")
     pieces.append(pattern[position:])
-    if not fields:
+    if not fields and numbered_only:
         raise ValueError(f"{pattern!r} has no {{n}} to number the files: give a pattern such as 'part-{{n}}.png'")
     return lambda n, name=None: "".join(
         p if isinstance(p, str) else name if p is None else f"{n:0{p}d}" for p in pieces)

@@ -15,7 +15,7 @@ import sys
 import warnings
 from typing import NoReturn, Sequence
 
-from . import MAX_DATA, Details, Encoder, Error, ErrorCode, Symbol, WriteError, _native
+from . import MAX_DATA, Details, Encoder, Error, ErrorCode, Symbol, WriteError, _native, _pattern_names
 
 # Reading stops just past the most that any symbol holds, so a runaway input
 # costs no memory.
@@ -23,6 +23,7 @@ INPUT_LIMIT = MAX_DATA
 
 USAGE_ERRORS = {ErrorCode.INVALID_ARGUMENT, ErrorCode.UNKNOWN_OPTION, ErrorCode.INVALID_VALUE,
                 ErrorCode.UNKNOWN_FORMAT}
+INPUT_OUTPUT_ERRORS = {ErrorCode.CANNOT_READ, ErrorCode.CANNOT_WRITE, ErrorCode.OUT_OF_MEMORY}
 
 # The tool's short forms of the library's options.
 SHORT_FORMS = {"ec-level": "-e", "compact": "-c", "size": "-s", "x-dimension": "-x", "ratio": "-r"}
@@ -85,9 +86,10 @@ def _parser() -> argparse.ArgumentParser:
     return parser
 
 
-def _verify(symbol: Symbol, data: bytes) -> None:
+def _read_back(symbol: Symbol) -> bytes | None:
     """Reads the picture back as a scanner would, in its colours, with white
-    space around it as on a page; exit status 4 when it is not the message."""
+    space around it as on a page: the bytes read (as UTF-8, the text that
+    the symbol's ECI says), or None when no symbol could be read."""
     import io
 
     import zxingcpp
@@ -97,13 +99,20 @@ def _verify(symbol: Symbol, data: bytes) -> None:
     picture = ImageOps.expand(picture, border=max(picture.size) // 10 + 8, fill="white")
     found = zxingcpp.read_barcodes(picture.convert("L"), formats=zxingcpp.BarcodeFormat.PDF417)
     if not found:
-        _fail(4, "verification failed: no symbol could be read from the picture")
+        return None
+    # Text put into a set: the text read, as its ECI says, is the message.
+    return found[0].text.encode("utf-8") if symbol.details.charset is not None else found[0].bytes
+
+
+def _mismatch(symbol: Symbol, read: bytes | None, expected: bytes) -> str | None:
+    """What verification found wrong, or None."""
+    if read is None:
+        return "verification failed: no symbol could be read from the picture"
+    if read == expected:
+        return None
     if symbol.details.charset is not None:
-        # Text put into a set: the text read, as its ECI says, is the message.
-        if found[0].text != data.decode("utf-8"):
-            _fail(4, "verification failed: the text read differs from the message")
-    elif found[0].bytes != data:
-        _fail(4, f"verification failed: read {len(found[0].bytes):,} bytes that differ from the message")
+        return "verification failed: the text read differs from the message"
+    return f"verification failed: read {len(read):,} bytes that differ from the message"
 
 
 def _millimetres(pixels: int, dpi: float) -> float:
@@ -157,9 +166,11 @@ def describe_text(d: Details) -> str:
     return "".join(f"{name:<28}{value}\n" if len(name) < 28 else f"{name} {value}\n" for name, value in lines)
 
 
-def describe_json(d: Details, warnings: list[str], path: str) -> str:
-    """--info=json: the tool's keys, units and precision."""
-    fields: dict[str, object] = {
+def describe_json(d: Details, warnings: list[str], path: str, number: int | None = None) -> str:
+    """--info=json: the tool's keys, units and precision; a sequence's
+    symbols say their number first."""
+    fields: dict[str, object] = {} if number is None else {"symbol": number}
+    fields |= {
         "file": path, "symbology": "micropdf417" if d.micro else "pdf417", "rows": d.rows, "columns": d.columns, "data_codewords": d.data_codewords,
         "pad_codewords": d.pad_codewords, "ec_level": d.ec_level, "ec_codewords": d.ec_codewords,
         "module_width_px": d.module_width, "row_height_px": d.row_height,
@@ -205,6 +216,137 @@ def _read(source: str) -> bytes:
     return data
 
 
+def _status_of(error: Error) -> int:
+    if error.code in USAGE_ERRORS:
+        return 1
+    return 3 if error.code in INPUT_OUTPUT_ERRORS else 2
+
+
+def _symbols(n: int) -> str:
+    return f"{n} symbol" if n == 1 else f"{n} symbols"
+
+
+class _Stopped(Exception):
+    """A sequence stopped for a reason of the tool's own."""
+
+    def __init__(self, status: int, reason: str) -> None:
+        super().__init__(reason)
+        self.status = status
+
+
+def _sequence_source(parsed: argparse.Namespace, whole: bool) -> bytes | BinaryIO:
+    """The message of a sequence: its bytes, or a file object that is read a
+    symbol's worth at a time (and so twice). Whole in memory when it cannot
+    seek, or when the symbols are to be verified against their pieces."""
+    if parsed.message is not None:
+        return os.fsencode(parsed.message)
+    source = parsed.input if parsed.input is not None else "-"
+    try:
+        file = sys.stdin.buffer if source == "-" else open(source, "rb")  # noqa: SIM115 (read to the end)
+        return file.read() if whole or not file.seekable() else file
+    except OSError as error:
+        _fail(3, f"cannot read {source}: {error.strerror or error}")
+
+
+def _write_sequence(encoder: Encoder, parsed: argparse.Namespace, file_format: str | None) -> int:
+    """--macro: the message over a Macro PDF417 sequence, as the tool writes
+    one: a file a symbol, named from the output's {n}, and none left when
+    the sequence cannot be finished."""
+    try:
+        name = _pattern_names(parsed.output, numbered_only=False)
+    except ValueError as error:
+        _fail(1, str(error))
+    numbered = name(1) != name(2)
+    to_stdout = parsed.output == "-"
+    source = _sequence_source(parsed, parsed.verify)
+    physical = parsed.__dict__["x-dimension"] is not None or parsed.dpi is not None
+    described = sys.stderr if to_stdout else sys.stdout
+    written: list[str] = []
+    done = 0
+    count: int | None = None
+    told: set[str] = set()
+    failed: list[int] = []
+    offset = 0
+    stop: tuple[int, str] | None = None
+    try:
+        for symbol in encoder.encode_sequence(source):
+            number = symbol.index + 1
+            count = symbol.count
+            if not numbered and (symbol.index > 0 or (count or 0) > 1):
+                many = f"a sequence of {_symbols(count)}" if count and count > 1 else "more than one symbol"
+                raise _Stopped(1, f"the message takes {many}, and the output name has no {{n}} to number them: "
+                                  "give a pattern such as 'part-{n}.png'")
+            path = name(number)
+            try:
+                if to_stdout:
+                    sys.stdout.buffer.write(symbol.to_bytes(file_format))
+                    sys.stdout.buffer.flush()
+                else:
+                    with warnings.catch_warnings():
+                        warnings.simplefilter("ignore")  # said once, in the tool's words
+                        symbol.save(path, file_format)
+                    written.append(path)
+            except WriteError as error:
+                raise _Stopped(3, f"symbol {number}: {error}") from None
+            except OSError as error:
+                raise _Stopped(3, f"cannot write to standard output: {error.strerror or error}") from None
+            said = _warnings(symbol.details, physical)
+            for warning in said:
+                if not parsed.quiet and warning not in told:
+                    told.add(warning)
+                    print(f"pdf417: symbol {number}: warning: {warning}", file=sys.stderr)
+            if parsed.verify:
+                # Each symbol holds the next piece of the message.
+                read = _read_back(symbol)
+                piece = bytes(source[offset:offset + len(read or b"")])  # type: ignore[index]
+                offset += len(piece)
+                if problem := _mismatch(symbol, read, piece):
+                    print(f"pdf417: symbol {number}: {problem}", file=sys.stderr)
+                    failed.append(number)
+            done += 1
+            if parsed.info == "json":
+                described.write(describe_json(symbol.details, said, path, number))
+            elif parsed.info == "text":
+                of = f" of {count}" if count else ""
+                described.write(f"symbol {number}{of}:\n{describe_text(symbol.details)}")
+    except _Stopped as stopped:
+        stop = (stopped.status, str(stopped))
+    except Error as error:
+        reason = str(error)
+        if error.code == ErrorCode.EMPTY_DATA:
+            reason = "the message is empty; --allow-empty draws an empty symbol"
+        stop = (_status_of(error), reason)
+    status = 4 if failed else 0
+    if stop is not None:
+        print(f"pdf417: {stop[1]}", file=sys.stderr)
+        of = f" of {count}" if count else ""
+        if to_stdout and done:
+            print(f"pdf417: the sequence is incomplete: {_symbols(done)}{of} went to standard output", file=sys.stderr)
+        elif written:
+            # Part of a sequence is no use to a reader: none of it is kept.
+            kept = 0
+            for path in written:
+                try:
+                    os.remove(path)
+                except FileNotFoundError:
+                    pass
+                except OSError:
+                    kept += 1
+            left = "and every file of it removed" if kept == 0 else f"{kept} of its files could not be removed"
+            print(f"pdf417: the sequence is incomplete: {_symbols(done)}{of} written, {left}", file=sys.stderr)
+        return max(status, stop[0])
+    if not parsed.quiet:
+        summary = "a sequence of one symbol" if done == 1 else f"a sequence of {_symbols(done)}"
+        if not to_stdout:
+            summary += f" written: {written[0]}" + (f" to {written[-1]}" if done > 1 else "")
+        else:
+            summary += " written"
+        if failed:
+            summary += f"; {len(failed)} failed verification (the first: symbol {failed[0]})"
+        print(f"pdf417: {summary}", file=sys.stderr)
+    return status
+
+
 def main(argv: Sequence[str] | None = None) -> int:
     arguments = list(sys.argv[1:] if argv is None else argv)
     arguments = ["--info-json" if a == "--info=json" else a for a in arguments]
@@ -240,14 +382,15 @@ def main(argv: Sequence[str] | None = None) -> int:
         # The tool's words: the option as it was typed.
         _fail(1, f"--{error}" if error.code == ErrorCode.INVALID_VALUE else str(error))
 
+    if parsed.message is None and parsed.input in (None, "-") and sys.stdin.isatty() and not parsed.quiet:
+        print("pdf417: reading the message from standard input (end it with Ctrl-D)", file=sys.stderr)
+    if parsed.macro:
+        return _write_sequence(encoder, parsed, file_format)
     if parsed.message is not None:
         # The argument's own bytes, as the terminal gave them.
         data = os.fsencode(parsed.message)
     else:
-        source = parsed.input if parsed.input is not None else "-"
-        if source == "-" and sys.stdin.isatty() and not parsed.quiet:
-            print("pdf417: reading the message from standard input (end it with Ctrl-D)", file=sys.stderr)
-        data = _read(source)
+        data = _read(parsed.input if parsed.input is not None else "-")
 
     try:
         symbol = encoder.encode(data)
@@ -270,8 +413,8 @@ def main(argv: Sequence[str] | None = None) -> int:
     if not parsed.quiet:
         for warning in said:
             print(f"pdf417: warning: {warning}", file=sys.stderr)
-    if parsed.verify:
-        _verify(symbol, data)
+    if parsed.verify and (problem := _mismatch(symbol, _read_back(symbol), data)):
+        _fail(4, problem)
     out = sys.stderr if to_stdout else sys.stdout
     if parsed.info == "json":
         out.write(describe_json(details, said, parsed.output))

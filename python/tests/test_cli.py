@@ -143,3 +143,41 @@ def test_a_format_that_contradicts_the_extension_warns(child_env, tmp_path):
     result = run_tool(["hi", "-o", str(out), "-f", "svg"], b"", child_env)
     assert result.returncode == 0 and out.read_bytes().startswith(b"<")
     assert result.stderr == f"pdf417: warning: writing SVG into {out}, whose extension says PNG\n".encode()
+
+
+# --macro as the tool does it. Rows: arguments (IN is a 5,000-byte file that
+# takes five symbols), folders made first, the exit status.
+SEQUENCES = [
+    ("numbered_with_info", ["-i", "IN", "--macro", "-o", "p-{n:02}.png", "--info"], [], 0),
+    ("json_and_warnings", ["-i", "IN", "--macro", "-o", "j{n}.svg", "--info=json", "--dpi", "200"], [], 0),
+    ("verified", ["-i", "IN", "--macro", "--verify", "-o", "v{n}.png"], [], 0),
+    ("one_symbol_unnumbered", ["--macro", "hello", "-o", "one.bmp", "--info"], [], 0),
+    ("one_symbol_to_stdout", ["--macro", "hello", "-o", "-", "-f", "svg", "--info=json"], [], 0),
+    ("many_symbols_unnumbered", ["-i", "IN", "--macro", "-o", "all.png"], [], 1),
+    # The third file cannot be written: the two before it go too.
+    ("a_write_fails", ["-i", "IN", "--macro", "-o", "w{n}.png"], ["w3.png"], 3),
+]
+
+
+@pytest.mark.skipif(not TOOL, reason="PDF417_TOOL names no tool to compare with")
+@pytest.mark.parametrize("arguments,folders,status", [row[1:] for row in SEQUENCES], ids=[row[0] for row in SEQUENCES])
+def test_a_sequence_is_the_tools(child_env, tmp_path, arguments, folders, status):
+    message = tmp_path / "in.bin"
+    message.write_bytes(bytes((i * 7919 + i // 13) % 256 for i in range(5000)))
+    arguments = [str(message) if a == "IN" else a for a in arguments]
+
+    def run(command):
+        work = tmp_path / ("ours" if command is None else "tools")
+        work.mkdir()
+        for folder in folders:
+            (work / folder).mkdir()
+        command = command or [sys.executable, "-m", "pdf417"]
+        result = subprocess.run([*command, *arguments], env=child_env, cwd=work, capture_output=True, timeout=120)
+        files = {p.name: p.read_bytes() for p in sorted(work.iterdir()) if p.is_file()}
+        return result.returncode, result.stdout, result.stderr, files
+
+    ours, tools = run(None), run([TOOL])
+    assert ours[0] == status, ours[2]
+    assert ours == tools
+    if status != 0:
+        assert not ours[3], "a sequence that stopped left files"
