@@ -183,9 +183,13 @@ Status PrepareData(const Options& o, std::span<const std::uint8_t> data, Prepare
     if (checked.status != ConvertStatus::kOk) return TextFailure(checked, "UTF-8");
     out.eci = utf8.eci;
     out.charset = utf8.name.data();
+    // MicroPDF417 counts from its own start, where text too costs its latch.
+    const auto codewords = [&o](std::span<const std::uint8_t> bytes) {
+      return (o.micro ? CompactMicroData(bytes, o.compaction, nullptr) : CompactData(bytes, o.compaction, nullptr))
+          .dataCodewords;
+    };
     if (ConvertUtf8(data, latin1, out.converted).status == ConvertStatus::kOk &&
-        CompactData(out.converted, o.compaction, nullptr).dataCodewords <=
-            CompactData(data, o.compaction, nullptr).dataCodewords) {
+        codewords(out.converted) <= codewords(data)) {
       out.bytes = out.converted;
       out.eci = latin1.eci;
       out.charset = latin1.name.data();
@@ -251,10 +255,6 @@ Status MakeSymbol(const Options& o, std::span<const std::uint8_t> given, std::un
   // MicroPDF417: its own sizes, and the options it does not take refused.
   if (o.micro) {
     if (const std::string why = MicroOptionConflict(o); !why.empty()) return Failure(PDF417_ERROR_INVALID_VALUE, why);
-  }
-  if (o.micro && text.eci >= 0) {
-    return Failure(PDF417_ERROR_INVALID_VALUE,
-                   "eci and charset are for PDF417 symbols; MicroPDF417 takes its bytes as they stand");
   }
   if (!o.micro && o.rows > 0 && o.minimumRows != kMinRows) {
     return Failure(PDF417_ERROR_INVALID_VALUE,

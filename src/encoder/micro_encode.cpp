@@ -8,6 +8,7 @@
 #include "encoder/byte_compaction.h"
 #include "encoder/codeword_values.h"
 #include "encoder/compaction_planner.h"
+#include "encoder/eci.h"
 #include "encoder/error_correction.h"
 #include "encoder/macro_control.h"
 #include "encoder/numeric_compaction.h"
@@ -114,31 +115,48 @@ int MicroMostData(int columns, int rows) {
   return most;
 }
 
+EncodeResult CompactMicroData(std::span<const std::uint8_t> data, Compaction compaction,
+                              std::vector<std::uint16_t>* out) {
+  EncodeResult result;
+  if (compaction == Compaction::kAuto && data.size() <= kMostMicroBytes) {
+    std::vector<std::uint16_t> plan = PlanMicro(data);
+    result.dataCodewords = static_cast<int>(plan.size());
+    if (out && out->empty()) {
+      *out = std::move(plan);
+    } else if (out) {
+      out->insert(out->end(), plan.begin(), plan.end());
+    }
+    return result;
+  }
+  const std::size_t at = out ? out->size() : 0;
+  result = CompactData(data, compaction, out);
+  if (result.status != EncodeStatus::kOk) return result;
+  // Text, unlike numeric and bytes, starts without its latch in PDF417.
+  if (!data.empty() && (compaction == Compaction::kText || compaction == Compaction::kAuto)) {
+    ++result.dataCodewords;
+    if (out) out->insert(out->begin() + static_cast<long>(at), kLatchText);
+  }
+  return result;
+}
+
 EncodeResult EncodeMicroData(const EncodeRequest& request, int rows, SymbolCodewords& symbol) {
   if (request.ecLevel != -1 || request.minimumRows != kMinRows || request.columns < 0 ||
       request.columns > kMicroMaxColumns || request.rowHeightModules <= 0 || rows < 0 ||
-      (rows > 0 && request.columns == 0) || (rows > 0 && !FindMicroSize(request.columns, rows))) {
+      (rows > 0 && request.columns == 0) || (rows > 0 && !FindMicroSize(request.columns, rows)) ||
+      request.eci < kNoEci || request.eci > kMaxEci) {
     return {EncodeStatus::kInvalidRequest};
   }
   if (request.macro && !IsValidMacroControl(*request.macro)) return {EncodeStatus::kInvalidMacro};
 
+  // The ECI comes first, before the first latch, as the symbol starts: the
+  // mode after it is still byte compaction, so the latch follows as it
+  // would at the start, and the data's plan from the start stays the fewest.
   std::vector<std::uint16_t> data;
+  AppendEci(request.eci, data);
   const bool layOut = request.data.size() <= kMostMicroBytes;
-  EncodeResult result;
-  long count = 0;
-  if (request.compaction == Compaction::kAuto && layOut) {
-    data = PlanMicro(request.data);
-    count = static_cast<long>(data.size());
-  } else {
-    result = CompactData(request.data, request.compaction, layOut ? &data : nullptr);
-    if (result.status != EncodeStatus::kOk) return result;
-    count = result.dataCodewords;
-    // Text, unlike numeric and bytes, starts without its latch in PDF417.
-    if (!request.data.empty() && (request.compaction == Compaction::kText || request.compaction == Compaction::kAuto)) {
-      ++count;
-      if (layOut) data.insert(data.begin(), kLatchText);
-    }
-  }
+  EncodeResult result = CompactMicroData(request.data, request.compaction, layOut ? &data : nullptr);
+  if (result.status != EncodeStatus::kOk) return result;
+  long count = static_cast<long>(result.dataCodewords) + EciCodewordCount(request.eci);
   std::vector<std::uint16_t> macro;
   if (request.macro) AppendMacroControl(*request.macro, macro);
   count += static_cast<long>(macro.size());
