@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "encoder/eci.h"
 #include "encoder/micro_encode.h"
 #include "encoder/eci.h"
 #include "encoder/encode_data.h"
@@ -176,7 +177,8 @@ TEST(PlanCompaction, MicroAsFewCodewordsAsAPlainSearch) {
 
 // The ECI goes first, where every reader is in text Alpha as at the start of
 // a symbol: the data after it costs what the plain search finds, and the
-// ECI its own codewords.
+// ECI its own codewords. In MicroPDF417 it goes before the first latch, and
+// the data after it costs what the search from byte compaction finds.
 TEST(PlanCompaction, AnEciAtTheStartCostsItsCodewordsAlone) {
   const std::string classes[] = {"aq", "BZ", "07", " ", ".,", "\xe9\xc3", std::string("\x80\x01", 2)};
   std::mt19937 random(917);
@@ -189,19 +191,29 @@ TEST(PlanCompaction, AnEciAtTheStartCostsItsCodewordsAlone) {
         data.push_back(static_cast<std::uint8_t>(c[random() % c.size()]));
     }
     const int eci = std::array{3, 26, 899, 900, 810900}[random() % 5];
-    EncodeRequest request;
-    request.data = data;
-    request.eci = eci;
-    SymbolCodewords symbol;
-    const EncodeResult result = EncodeData(request, symbol);
     const std::string shown(data.begin(), data.end());
-    ASSERT_EQ(result.status, EncodeStatus::kOk) << shown;
     const auto eciLength = static_cast<std::size_t>(EciCodewordCount(eci));
-    EXPECT_EQ(static_cast<std::size_t>(result.dataCodewords), 1 + eciLength + Search(data, false)) << shown;
-    std::vector<std::uint16_t> plan;
-    PlanCompaction(data, PlannerModes::kAll, &plan);
-    const auto at = symbol.codewords.begin() + 1 + static_cast<long>(eciLength);
-    EXPECT_TRUE(std::equal(plan.begin(), plan.end(), at)) << shown;
+    std::vector<std::uint16_t> eciCodewords;
+    AppendEci(eci, eciCodewords);
+    for (const bool micro : {false, true}) {
+      SCOPED_TRACE(micro ? "MicroPDF417" : "PDF417");
+      EncodeRequest request;
+      request.data = data;
+      request.eci = eci;
+      SymbolCodewords symbol;
+      const EncodeResult result = micro ? EncodeMicroData(request, 0, symbol) : EncodeData(request, symbol);
+      ASSERT_EQ(result.status, EncodeStatus::kOk) << shown;
+      const std::size_t descriptor = micro ? 0 : 1;
+      EXPECT_EQ(static_cast<std::size_t>(result.dataCodewords), descriptor + eciLength + Search(data, false, micro))
+          << shown;
+      const auto at = symbol.codewords.begin() + static_cast<long>(descriptor);
+      EXPECT_TRUE(std::equal(eciCodewords.begin(), eciCodewords.end(), at)) << shown;
+      if (!micro) {
+        std::vector<std::uint16_t> plan;
+        PlanCompaction(data, PlannerModes::kAll, &plan);
+        EXPECT_TRUE(std::equal(plan.begin(), plan.end(), at + static_cast<long>(eciLength))) << shown;
+      }
+    }
   }
 }
 

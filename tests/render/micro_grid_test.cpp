@@ -41,11 +41,14 @@ Modules FromGrid(const ModuleGrid& grid) {
   return m;
 }
 
-std::optional<Modules> Zint(const Bytes& data, int columns) {
+// zint's symbol of the bytes as they are, after the ECI when eci >= 0
+// (zint's 0 is none: ECI 0 is not asked of it).
+std::optional<Modules> Zint(const Bytes& data, int columns, int eci = -1) {
   zint_symbol* symbol = ZBarcode_Create();
   symbol->symbology = BARCODE_MICROPDF417;
   symbol->input_mode = DATA_MODE;
   symbol->option_2 = columns;
+  if (eci > 0) symbol->eci = eci;
   const int error = ZBarcode_Encode(symbol, data.data(), static_cast<int>(data.size()));
   std::optional<Modules> out;
   if (error == 0) {
@@ -61,10 +64,11 @@ std::optional<Modules> Zint(const Bytes& data, int columns) {
   return out;
 }
 
-Modules Ours(const Bytes& data, int columns, int rows = 0) {
+Modules Ours(const Bytes& data, int columns, int rows = 0, int eci = -1) {
   EncodeRequest request;
   request.data = data;
   request.columns = columns;
+  request.eci = eci;
   SymbolCodewords symbol;
   const EncodeResult result = EncodeMicroData(request, rows, symbol);
   EXPECT_EQ(result.status, EncodeStatus::kOk);
@@ -75,11 +79,15 @@ Modules Ours(const Bytes& data, int columns, int rows = 0) {
 
 // Data where one plan is best, so that every encoder chooses the same
 // codewords: each column count, digits, capitals and bytes, the largest
-// each size of a boundary holds and one more.
+// each size of a boundary holds and one more; then the same after an ECI of
+// each of its three forms at their boundaries, which every encoder writes
+// before the first latch, with the size it takes from the data.
 struct SameCodewordsCase {
   const char* name;
   Bytes data;
   int columns;
+  int eci = -1;
+  int rows = 0;  // the size's rows where the case is about them
 };
 
 const std::vector<SameCodewordsCase>& SameCodewordsCases() {
@@ -104,6 +112,18 @@ const std::vector<SameCodewordsCase>& SameCodewordsCases() {
       {"largest digits of 4 x 44 (126 codewords)", FromString(std::string(366, '9')), 4},
       {"largest capitals of 4 x 44", FromString(std::string(250, 'Z')), 4},
       {"largest bytes of 4 x 44", Bytes(150, 0x90), 4},
+      {"ECI 26, UTF-8 of two kanji", {0xE6, 0x9D, 0xB1, 0xE4, 0xBA, 0xAC}, 1, 26},
+      {"ECI 26, UTF-8 of Greek", FromString("\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac"), 2, 26},
+      {"ECI 20, Shift_JIS of two kanji", {0x93, 0x8C, 0x8B, 0x9E}, 1, 20},
+      {"ECI 899, the last of 927", FromString("ABCDEFGH"), 2, 899},
+      {"ECI 900, the first of 926", FromString("ABCDEFGH"), 2, 900},
+      {"ECI 1000, digits", FromString("1234567890123"), 3, 1000},
+      {"ECI 810899, the last of 926", Bytes(binary.begin(), binary.begin() + 7), 3, 810899},
+      {"ECI 810900, the first of 925", FromString("PDFSYMBOL"), 4, 810900},
+      {"ECI 811799, the last of 925", FromString(std::string(40, '5')), 4, 811799},
+      {"largest digits of 2 x 8 takes 2 x 11 with an ECI", FromString("12345678901234567890"), 2, 26, 11},
+      {"longest digits of 2 x 8 with an ECI (14)", FromString("12345678901234"), 2, 26, 8},
+      {"one digit past it (2 x 11)", FromString("123456789012345"), 2, 26, 11},
   };
   return cases;
 }
@@ -117,9 +137,13 @@ void ExpectSameModules(const Modules& ours, const Modules& theirs) {
 TEST(MicroGrid, ModuleForModuleAsZint) {
   for (const SameCodewordsCase& c : SameCodewordsCases()) {
     SCOPED_TRACE(c.name);
-    const auto zint = Zint(c.data, c.columns);
+    const auto zint = Zint(c.data, c.columns, c.eci);
     ASSERT_TRUE(zint);
-    ExpectSameModules(Ours(c.data, c.columns), *zint);
+    const Modules ours = Ours(c.data, c.columns, 0, c.eci);
+    ExpectSameModules(ours, *zint);
+    if (c.rows > 0) {
+      EXPECT_EQ(ours.rows, c.rows);
+    }
   }
   // Too much for the largest size, for both.
   EXPECT_FALSE(Zint(FromString(std::string(367, '9')), 4));
@@ -142,6 +166,7 @@ std::vector<Modules> BwipJs(const std::vector<SameCodewordsCase>& cases) {
       input += hex[b >> 4];
       input += hex[b & 15];
     }
+    if (c.eci >= 0) input += ' ' + std::to_string(c.eci);
     input += '\n';
   }
   testing::WriteFileBytes(dir.File("in"), Bytes(input.begin(), input.end()));
@@ -178,53 +203,9 @@ TEST(MicroGrid, ModuleForModuleAsBwipJs) {
   ASSERT_EQ(theirs.size(), cases.size());
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].name);
-    ExpectSameModules(Ours(cases[i].data, cases[i].columns), theirs[i]);
+    ExpectSameModules(Ours(cases[i].data, cases[i].columns, 0, cases[i].eci), theirs[i]);
   }
 #endif
-}
-
-// Messages where the encoders may plan differently: ours is never larger
-// at the same column count.
-TEST(MicroGrid, NeverLargerThanZintOrBwipJs) {
-  const char* messages[] = {
-      "ABC-123",
-      "Lot 4711/B, exp. 2027-06-30",
-      "https://example.com/p?id=42&x=7",
-      "SN:00012345678 REV c",
-      "Mixed Case, digits 0123456789 and (punctuation)!",
-      "\x1e\x1d" "01095011010209171719050810ABCD1234\x1d" "2110",
-      "tel:+49-30-1234567;ext=89",
-  };
-  std::vector<SameCodewordsCase> cases;
-  for (const char* m : messages) {
-    for (int columns = 1; columns <= 4; ++columns) cases.push_back({m, FromString(m), columns});
-  }
-#ifdef PDF417_NODE_PATH
-  const std::vector<Modules> bwip = BwipJs(cases);
-  ASSERT_EQ(bwip.size(), cases.size());
-#endif
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    const SameCodewordsCase& c = cases[i];
-    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.columns) + " columns");
-    EncodeRequest request;
-    request.data = c.data;
-    request.columns = c.columns;
-    SymbolCodewords symbol;
-    const bool fits = EncodeMicroData(request, 0, symbol).status == EncodeStatus::kOk;
-    // Either may widen the symbol when the data does not fit the columns.
-    const int width = 17 * c.columns + (c.columns >= 3 ? 31 : 21);
-    const auto zint = Zint(c.data, c.columns);
-    if (zint && zint->width == width) {
-      ASSERT_TRUE(fits);
-      EXPECT_LE(symbol.rowCount, zint->rows);
-    }
-#ifdef PDF417_NODE_PATH
-    if (bwip[i].width == width) {
-      ASSERT_TRUE(fits);
-      EXPECT_LE(symbol.rowCount, bwip[i].rows);
-    }
-#endif
-  }
 }
 
 // What the checker reads of a symbol: its codewords, or why it cannot.
@@ -298,14 +279,26 @@ bool SyndromesVanish(const std::vector<int>& codewords, int k) {
 }
 
 // The high-level decoder: the data codewords back to bytes, up to the macro
-// control block. A MicroPDF417 symbol starts in byte compaction, and this
-// library always latches at the first codeword, so that it must be a latch.
-std::optional<Bytes> DecodeData(const std::vector<int>& cw) {
+// control block, and the ECI in `eci` (-1 for none). A MicroPDF417 symbol
+// starts in byte compaction, and this library always latches at the first
+// data codeword, after the ECI when there is one: the standard's three ECI
+// forms (927 n; 926 a b for (a + 1) * 900 + b; 925 n for 810,900 + n) come
+// first or not at all, and a latch must follow them.
+std::optional<Bytes> DecodeData(const std::vector<int>& cw, int* eci = nullptr) {
   static const std::string mixed = "0123456789&\r\t,:#-.$/+%*=^";
   static const std::string punct = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
   Bytes out;
   std::size_t i = 0;
-  if (!cw.empty() && cw[0] != 900 && cw[0] != 901 && cw[0] != 902 && cw[0] != 924) return std::nullopt;
+  int read = -1;
+  if (cw.size() >= 2 && (cw[0] == 927 || cw[0] == 925) && cw[1] < 900) {
+    read = cw[0] == 927 ? cw[1] : 810900 + cw[1];
+    i = 2;
+  } else if (cw.size() >= 3 && cw[0] == 926 && cw[1] < 900 && cw[2] < 900) {
+    read = (cw[1] + 1) * 900 + cw[2];
+    i = 3;
+  }
+  if (eci) *eci = read;
+  if (i < cw.size() && cw[i] != 900 && cw[i] != 901 && cw[i] != 902 && cw[i] != 924) return std::nullopt;
   int mode = 0;  // the latch in force: 900, 901, 902, 924
   enum Sub { kAlpha, kLower, kMixed, kPunct } sub = kAlpha;
   while (i < cw.size()) {
@@ -391,6 +384,79 @@ std::optional<Bytes> DecodeData(const std::vector<int>& cw) {
   return out;
 }
 
+// A symbol through the checker: its rows, its Reed-Solomon code, and its
+// data read back as `data` after `eci` (-1 for none).
+void ExpectReadsBack(const SymbolCodewords& symbol, const Bytes& data, int eci) {
+  const MicroSize* size = MicroSizeOf(symbol);
+  ASSERT_NE(size, nullptr);
+  ModuleGrid grid;
+  ASSERT_TRUE(BuildMicroModuleGrid(symbol, grid));
+  const Checked checked = ReadRows(grid, *size);
+  ASSERT_EQ(checked.error, "");
+  EXPECT_TRUE(SyndromesVanish(checked.codewords, size->ecCodewords));
+  int read = -2;
+  const auto decoded = DecodeData({checked.codewords.begin(), checked.codewords.end() - size->ecCodewords}, &read);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(*decoded, data);
+  EXPECT_EQ(read, eci);
+}
+
+// Messages where the encoders may plan differently: ours is never larger
+// at the same column count, and the checker reads it back. Text after an ECI
+// (UTF-8, ISO-8859-2, Shift_JIS, ASCII as eci-for-ascii writes it) mixes
+// text and bytes, where the encoders' plans part.
+TEST(MicroGrid, NeverLargerThanZintOrBwipJs) {
+  struct Message {
+    std::string text;
+    int eci = -1;
+  };
+  const Message messages[] = {
+      {"ABC-123"},
+      {"Lot 4711/B, exp. 2027-06-30"},
+      {"https://example.com/p?id=42&x=7"},
+      {"SN:00012345678 REV c"},
+      {"Mixed Case, digits 0123456789 and (punctuation)!"},
+      {"\x1e\x1d" "01095011010209171719050810ABCD1234\x1d" "2110"},
+      {"tel:+49-30-1234567;ext=89"},
+      {"Gr\u00fc\u00dfe, 14\u6771\u4eac", 26},
+      {"Pla\xe6" "anje \xb9" "kolarine, \xae" "agreb 41,50", 4},
+      {"\x93\x8c\x8b\x9e 2024 Tokyo", 20},
+      {"ABC-123", 3},
+  };
+  std::vector<SameCodewordsCase> cases;
+  for (const Message& m : messages) {
+    for (int columns = 1; columns <= 4; ++columns) cases.push_back({m.text.c_str(), FromString(m.text), columns, m.eci});
+  }
+#ifdef PDF417_NODE_PATH
+  const std::vector<Modules> bwip = BwipJs(cases);
+  ASSERT_EQ(bwip.size(), cases.size());
+#endif
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const SameCodewordsCase& c = cases[i];
+    SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(c.columns) + " columns, ECI " + std::to_string(c.eci));
+    EncodeRequest request;
+    request.data = c.data;
+    request.columns = c.columns;
+    request.eci = c.eci;
+    SymbolCodewords symbol;
+    const bool fits = EncodeMicroData(request, 0, symbol).status == EncodeStatus::kOk;
+    if (fits) ExpectReadsBack(symbol, c.data, c.eci);
+    // Either may widen the symbol when the data does not fit the columns.
+    const int width = 17 * c.columns + (c.columns >= 3 ? 31 : 21);
+    const auto zint = Zint(c.data, c.columns, c.eci);
+    if (zint && zint->width == width) {
+      ASSERT_TRUE(fits);
+      EXPECT_LE(symbol.rowCount, zint->rows);
+    }
+#ifdef PDF417_NODE_PATH
+    if (bwip[i].width == width) {
+      ASSERT_TRUE(fits);
+      EXPECT_LE(symbol.rowCount, bwip[i].rows);
+    }
+#endif
+  }
+}
+
 Bytes Generate(char kind, std::size_t length, std::uint32_t seed) {
   std::uint32_t x = seed;
   auto next = [&] { return x = x * 1103515245u + 12345u, (x >> 16) & 0x7FFF; };
@@ -451,40 +517,57 @@ TEST(MicroGrid, EverySizeReadsBackByTheStandardsTables) {
 
 // A Macro PDF417 sequence of MicroPDF417 symbols: each symbol passes the
 // checker, carries its index in its control block, the last one the
-// terminator, and their data joined is the message.
+// terminator, and their data joined is the message. With an ECI every
+// symbol starts with it, so that one read alone shows its text, and UTF-8
+// is cut between characters.
 TEST(MicroGrid, MacroSequenceOfMicroSymbols) {
-  const Bytes message = Generate('M', 900, 7);
-  EncodeRequest settings;
-  settings.micro = true;
-  settings.columns = 3;
-  MacroOptions options;
-  options.fileId = "123456";
-  const MacroSequence sequence(settings, options, message);
-  ASSERT_EQ(sequence.status().status, EncodeStatus::kOk);
-  ASSERT_GT(sequence.Count(), 2);
-  Bytes joined;
-  for (int i = 0; i < sequence.Count(); ++i) {
-    SCOPED_TRACE("symbol " + std::to_string(i));
-    SymbolCodewords symbol;
-    ASSERT_EQ(sequence.Encode(i, symbol).status, EncodeStatus::kOk);
-    const MicroSize* size = MicroSizeOf(symbol);
-    ASSERT_NE(size, nullptr);
-    EXPECT_EQ(size->columns, 3);
-    ModuleGrid grid;
-    ASSERT_TRUE(BuildMicroModuleGrid(symbol, grid));
-    const Checked checked = ReadRows(grid, *size);
-    ASSERT_EQ(checked.error, "");
-    EXPECT_TRUE(SyndromesVanish(checked.codewords, size->ecCodewords));
-    const std::vector<int> data(checked.codewords.begin(), checked.codewords.end() - size->ecCodewords);
-    const auto decoded = DecodeData(data);
-    ASSERT_TRUE(decoded);
-    joined.insert(joined.end(), decoded->begin(), decoded->end());
-    const auto block = std::find(data.begin(), data.end(), 928);
-    ASSERT_LE(block + 3, data.end());
-    EXPECT_EQ(block[1] * 900 + block[2], 100000 + i);
-    EXPECT_EQ(data.back() == 922, i + 1 == sequence.Count());
+  std::string text;
+  while (text.size() < 600) text += "Gr\u00fc\u00dfe aus \u6771\u4eac, 2024! ";
+  struct Case {
+    const char* name;
+    Bytes message;
+    int eci;
+  } const cases[] = {{"bytes", Generate('M', 900, 7), -1}, {"UTF-8 after ECI 26", FromString(text), 26}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EncodeRequest settings;
+    settings.micro = true;
+    settings.columns = 3;
+    settings.eci = c.eci;
+    MacroOptions options;
+    options.fileId = "123456";
+    const MacroSequence sequence(settings, options, c.message);
+    ASSERT_EQ(sequence.status().status, EncodeStatus::kOk);
+    ASSERT_GT(sequence.Count(), 2);
+    Bytes joined;
+    for (int i = 0; i < sequence.Count(); ++i) {
+      SCOPED_TRACE("symbol " + std::to_string(i));
+      SymbolCodewords symbol;
+      ASSERT_EQ(sequence.Encode(i, symbol).status, EncodeStatus::kOk);
+      const MicroSize* size = MicroSizeOf(symbol);
+      ASSERT_NE(size, nullptr);
+      EXPECT_EQ(size->columns, 3);
+      ModuleGrid grid;
+      ASSERT_TRUE(BuildMicroModuleGrid(symbol, grid));
+      const Checked checked = ReadRows(grid, *size);
+      ASSERT_EQ(checked.error, "");
+      EXPECT_TRUE(SyndromesVanish(checked.codewords, size->ecCodewords));
+      const std::vector<int> data(checked.codewords.begin(), checked.codewords.end() - size->ecCodewords);
+      int eci = -2;
+      const auto decoded = DecodeData(data, &eci);
+      ASSERT_TRUE(decoded);
+      EXPECT_EQ(eci, c.eci);
+      if (c.eci == 26) {
+        EXPECT_NE(decoded->front() & 0xC0, 0x80);  // no symbol starts inside a character
+      }
+      joined.insert(joined.end(), decoded->begin(), decoded->end());
+      const auto block = std::find(data.begin(), data.end(), 928);
+      ASSERT_LE(block + 3, data.end());
+      EXPECT_EQ(block[1] * 900 + block[2], 100000 + i);
+      EXPECT_EQ(data.back() == 922, i + 1 == sequence.Count());
+    }
+    EXPECT_EQ(joined, c.message);
   }
-  EXPECT_EQ(joined, message);
 }
 
 }  // namespace
