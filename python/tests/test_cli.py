@@ -104,6 +104,7 @@ SAME_AS_THE_TOOL = [
     ("json", ["--info=json", "--dpi", "300", "-x", "0.0254", "--ec-level", "4"]),
     ("micro", ["--info", "--micro", "--columns", "2"]),
     ("micro_json", ["--info=json", "--micro", "--columns", "3", "--bar-color", "navy", "--svg-units", "mm"]),
+    ("micro_charset", ["--info", "--micro", "--charset", "auto", "--eci-for-ascii"]),
     ("every_option_kind", ["--info", "--compact", "--compaction", "text", "--macro-segment-count", "false", "-e",
                            "3", "--charset", "utf-8", "--eci-for-ascii", "--quiet-zone", "4", "--dpi", "200"]),
 ]

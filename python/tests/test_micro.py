@@ -32,3 +32,18 @@ def test_options_that_do_not_apply_are_refused(options, words):
     assert raised.value.code == ErrorCode.INVALID_VALUE
     for word in words:
         assert word in str(raised.value)
+
+
+@pytest.mark.parametrize("data,options,eci,charset", [
+    ("Grüße", {}, 3, "iso-8859-1"),
+    ("東京", {}, 26, "utf-8"),
+    ("東京", {"charset": "shift_jis"}, 20, "shift_jis"),
+    ("ABC-123", {}, -1, None),
+    ("ABC-123", {"charset": "utf-8", "eci_for_ascii": True}, 26, "utf-8"),
+    (b"\x80\x81", {"eci": 1000}, 1000, None),
+], ids=["auto_latin", "auto_kanji", "shift_jis", "ascii", "eci_for_ascii", "eci"])
+def test_text_takes_its_eci_as_for_pdf417(data, options, eci, charset):
+    # str takes charset="auto" unless told, with micro=True as without it.
+    symbol = pdf417.encode(data, micro=True, **options)
+    assert symbol.details.micro == 1
+    assert (symbol.details.eci, symbol.details.charset) == (eci, charset)

@@ -28,11 +28,12 @@ OptionsPtr MakeOptions(std::initializer_list<std::pair<const char*, const char*>
   return options;
 }
 
-// zint's rows of modules, '1' a bar.
-std::vector<std::string> ZintRows(const std::string& data, int columns) {
+// zint's rows of modules, '1' a bar; after the ECI when eci > 0.
+std::vector<std::string> ZintRows(const std::string& data, int columns, int eci = 0) {
   zint_symbol* symbol = ZBarcode_Create();
   symbol->symbology = BARCODE_MICROPDF417;
   symbol->option_2 = columns;
+  symbol->eci = eci;
   std::vector<std::string> rows;
   if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())) == 0) {
     for (int r = 0; r < symbol->rows; ++r) {
@@ -173,26 +174,101 @@ TEST(CApiMicro, RowsPickTheSizeAndTheLargestDataFits) {
 }
 
 TEST(CApiMicro, SequenceOfMicroSymbols) {
-  const std::string message(400, 'x');
-  const OptionsPtr options = MakeOptions({{"columns", "2"}});
-  pdf417_sequence* sequence = nullptr;
-  ASSERT_EQ(pdf417_sequence_new(options.get(), message.data(), message.size(), &sequence), PDF417_OK)
-      << pdf417_last_error();
-  int count = 0;
-  pdf417_sequence_count(sequence, &count);
-  EXPECT_GT(count, 1);
-  for (int i = 0; i < count; ++i) {
+  std::string kanji;
+  while (kanji.size() < 400) kanji += "\u6771\u4eac ";
+  struct Case {
+    const char* name;
+    std::string message;
+    const char* charset;
+    int eci;  // in every symbol
+  } const cases[] = {{"bytes", std::string(400, 'x'), "none", -1}, {"text", kanji, "auto", 26}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OptionsPtr options = MakeOptions({{"columns", "2"}, {"charset", c.charset}});
+    pdf417_sequence* sequence = nullptr;
+    ASSERT_EQ(pdf417_sequence_new(options.get(), c.message.data(), c.message.size(), &sequence), PDF417_OK)
+        << pdf417_last_error();
+    int count = 0;
+    pdf417_sequence_count(sequence, &count);
+    EXPECT_GT(count, 1);
+    for (int i = 0; i < count; ++i) {
+      pdf417_symbol* raw = nullptr;
+      ASSERT_EQ(pdf417_sequence_symbol(sequence, i, &raw), PDF417_OK) << pdf417_last_error();
+      const SymbolPtr symbol(raw);
+      pdf417_details details{};
+      pdf417_symbol_details_sized(symbol.get(), &details, sizeof details);
+      EXPECT_EQ(details.micro, 1);
+      EXPECT_EQ(details.columns, 2);
+      EXPECT_EQ(details.macro_index, i);
+      EXPECT_EQ(details.macro_count, count);
+      EXPECT_EQ(details.eci, c.eci);
+    }
+    pdf417_sequence_free(sequence);
+  }
+}
+
+// charset, eci and eci-for-ascii as for PDF417: the details name the ECI
+// written, the codewords start with it and then the first latch, and the
+// modules are zint's for that ECI and the set's bytes, written out here.
+TEST(CApiMicro, CharsetAndEciAsForPdf417) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, const char*>> options;
+    std::string text;
+    int eci;
+    const char* charset;        // nullptr: bytes as given
+    std::vector<int> first;     // the ECI's codewords
+    std::string zint;           // the bytes zint gets after the ECI
+  };
+  const Case cases[] = {
+      {"auto, Latin", {{"charset", "auto"}}, "Gr\u00fc\u00dfe", 3, "iso-8859-1", {927, 3}, "Gr\xfc\xdf" "e"},
+      {"auto, kanji", {{"charset", "auto"}}, "\u6771\u4eac", 26, "utf-8", {927, 26},
+       "\xe6\x9d\xb1\xe4\xba\xac"},
+      {"iso-8859-2", {{"charset", "iso-8859-2"}}, "\u017dlu\u0165ou\u010dk\u00fd k\u016f\u0148", 4, "iso-8859-2",
+       {927, 4}, "\xael" "u\xbb" "ou\xe8k\xfd k\xf9\xf2"},
+      {"shift_jis", {{"charset", "shift_jis"}}, "\u6771\u4eac", 20, "shift_jis", {927, 20}, "\x93\x8c\x8b\x9e"},
+      {"ASCII in utf-8", {{"charset", "utf-8"}}, "ABC-123", -1, "utf-8", {}, "ABC-123"},
+      {"ASCII with eci-for-ascii", {{"charset", "utf-8"}, {"eci-for-ascii", "true"}}, "ABC-123", 26, "utf-8",
+       {927, 26}, "ABC-123"},
+      {"ASCII with auto", {{"charset", "auto"}}, "ABC-123", -1, nullptr, {}, "ABC-123"},
+      {"eci 1000", {{"eci", "1000"}}, "ABC-123", 1000, nullptr, {926, 0, 100}, "ABC-123"},
+      {"eci 811799", {{"eci", "811799"}}, "\x80\x81\x82", 811799, nullptr, {925, 899}, "\x80\x81\x82"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OptionsPtr options = MakeOptions({{"columns", "2"}});
+    for (const auto& [name, value] : c.options) ASSERT_EQ(pdf417_options_set(options.get(), name, value), PDF417_OK);
     pdf417_symbol* raw = nullptr;
-    ASSERT_EQ(pdf417_sequence_symbol(sequence, i, &raw), PDF417_OK) << pdf417_last_error();
+    ASSERT_EQ(pdf417_encode(options.get(), c.text.data(), c.text.size(), &raw), PDF417_OK) << pdf417_last_error();
     const SymbolPtr symbol(raw);
     pdf417_details details{};
-    pdf417_symbol_details_sized(symbol.get(), &details, sizeof details);
-    EXPECT_EQ(details.micro, 1);
-    EXPECT_EQ(details.columns, 2);
-    EXPECT_EQ(details.macro_index, i);
-    EXPECT_EQ(details.macro_count, count);
+    ASSERT_EQ(pdf417_symbol_details_sized(symbol.get(), &details, sizeof details), PDF417_OK);
+    EXPECT_EQ(details.eci, c.eci);
+    EXPECT_EQ(details.charset ? std::string(details.charset) : "(none)", c.charset ? c.charset : "(none)");
+
+    unsigned short* codewords = nullptr;
+    std::size_t count = 0;
+    ASSERT_EQ(pdf417_symbol_codewords(symbol.get(), &codewords, &count), PDF417_OK);
+    std::vector<int> cw(codewords, codewords + count);
+    pdf417_free(codewords);
+    ASSERT_GT(cw.size(), c.first.size());
+    EXPECT_EQ(std::vector<int>(cw.begin(), cw.begin() + static_cast<long>(c.first.size())), c.first);
+    const int latch = cw[c.first.size()];
+    EXPECT_TRUE(latch == 900 || latch == 901 || latch == 902 || latch == 924) << latch;
+
+    unsigned char* bits = nullptr;
+    std::size_t size = 0;
+    int rows = 0, width = 0, rowBytes = 0;
+    ASSERT_EQ(pdf417_symbol_modules(symbol.get(), &bits, &size, &rows, &width, &rowBytes), PDF417_OK);
+    std::vector<std::string> ours;
+    for (int r = 0; r < rows; ++r) {
+      std::string line;
+      for (int x = 0; x < width; ++x) line += bits[r * rowBytes + x / 8] >> (7 - x % 8) & 1 ? '1' : '0';
+      ours.push_back(line);
+    }
+    pdf417_free(bits);
+    EXPECT_EQ(ours, ZintRows(c.zint, 2, c.eci < 0 ? 0 : c.eci));
   }
-  pdf417_sequence_free(sequence);
 }
 
 // A sequence of full-size symbols is cut without regard to rows: refused,
@@ -214,6 +290,12 @@ TEST(CApiMicro, TheToolDrawsItAndSaysWhyItIsNotVerified) {
   EXPECT_EQ(made.status, 0) << made.err;
   EXPECT_NE(made.out.find("\"symbology\":\"micropdf417\""), std::string::npos) << made.out;
   EXPECT_NE(made.err.find("cannot be verified by the built-in reader"), std::string::npos) << made.err;
+  // Text in UTF-8 with its ECI, which --info names as for PDF417.
+  const auto text = pdf417::testing::RunToolProcess(
+      dir, {"--micro", "--charset", "auto", "Gr\u00fc\u00dfe, \u6771\u4eac", "-o", dir.File("text.png"), "--info"});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_NE(text.out.find("MicroPDF417"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("26 (utf-8)"), std::string::npos) << text.out;
   const auto refused = pdf417::testing::RunToolProcess(dir, {"--micro", "--compact", "ABC", "-o", dir.File("x.png")});
   EXPECT_NE(refused.status, 0);
   EXPECT_NE(refused.err.find("compact does not apply to MicroPDF417"), std::string::npos) << refused.err;
