@@ -216,6 +216,17 @@ def _read(source: str) -> bytes:
     return data
 
 
+def _put(symbol: Symbol, path: str, file_format: str | None) -> None:
+    """The picture to its file, or to standard output for -."""
+    if path == "-":
+        sys.stdout.buffer.write(symbol.to_bytes(file_format))
+        sys.stdout.buffer.flush()
+        return
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore")  # the main function says it, in the tool's words
+        symbol.save(path, file_format)
+
+
 def _status_of(error: Error) -> int:
     if error.code in USAGE_ERRORS:
         return 1
@@ -278,13 +289,8 @@ def _write_sequence(encoder: Encoder, parsed: argparse.Namespace, file_format: s
                                   "give a pattern such as 'part-{n}.png'")
             path = name(number)
             try:
-                if to_stdout:
-                    sys.stdout.buffer.write(symbol.to_bytes(file_format))
-                    sys.stdout.buffer.flush()
-                else:
-                    with warnings.catch_warnings():
-                        warnings.simplefilter("ignore")  # said once, in the tool's words
-                        symbol.save(path, file_format)
+                _put(symbol, path, file_format)
+                if not to_stdout:
                     written.append(path)
             except WriteError as error:
                 raise _Stopped(3, f"symbol {number}: {error}") from None
@@ -394,13 +400,7 @@ def main(argv: Sequence[str] | None = None) -> int:
 
     try:
         symbol = encoder.encode(data)
-        if to_stdout:
-            sys.stdout.buffer.write(symbol.to_bytes(file_format))
-            sys.stdout.buffer.flush()
-        else:
-            with warnings.catch_warnings():
-                warnings.simplefilter("ignore")  # said above, in the tool's words
-                symbol.save(parsed.output, file_format)
+        _put(symbol, parsed.output, file_format)
     except WriteError as error:
         _fail(3, str(error))
     except Error as error:
