@@ -220,14 +220,16 @@ struct ShortRows {
 };
 
 // 64 cells of width w, the first in the most significant bit, as the w words
-// of their pixels: eight table look-ups at shifts known when compiled.
-template <int w>
-void ExpandCellWord(std::uint64_t cells, std::uint64_t* out) {
+// of their pixels: a table look-up for each byte of cells (or only the first
+// `bytes`, when `trim`), at shifts known when compiled.
+template <int w, bool trim>
+void ExpandCellWord(std::uint64_t cells, int bytes, std::uint64_t* out) {
   const std::array<std::uint64_t, 256>& table = kExpand[w - 1];
   for (int j = 0; j < w; ++j) out[j] = 0;
   [&]<int... u>(std::integer_sequence<int, u...>) {
     auto put = [&]<int b>(std::integral_constant<int, b>) {
       constexpr int at = 8 * w * b, word = at / 64, spare = 64 - at % 64 - 8 * w;
+      if (trim && b >= bytes) return;
       const std::uint64_t bits = table[static_cast<std::size_t>(cells >> (56 - 8 * b) & 0xFF)];
       if constexpr (spare >= 0) {
         out[word] |= bits << spare;
@@ -247,21 +249,23 @@ void ClipShortRow(const ShortRows& s, std::uint64_t* built) {
   if (s.lastWord < s.wordCount) built[s.lastWord] &= __builtin_bswap64(s.lastMask);
 }
 
-template <int w>
+template <int w, bool trim>
 void BuildShortRow(const ShortRows& s, const std::uint64_t* cells, std::uint64_t* built) {
   // Each word of the cells' pixels is shifted into place with the tail of
   // the one before it; (a << 1) << (63 - shift) is a << (64 - shift), and 0
-  // when there is no shift.
+  // when there is no shift. Trimmed, only the bytes that hold cells are
+  // looked up and only the words that hold the symbol's pixels made.
   const int shift = s.shift;
+  const std::size_t count = s.wordCount;
   std::uint64_t before = 0;
   std::size_t j = 0;
   auto put = [&](std::uint64_t next) {
-    built[j++] = StoredWord(s, next >> shift | (before << 1) << (63 - shift));
+    if (!trim || j < count) built[j++] = StoredWord(s, next >> shift | (before << 1) << (63 - shift));
     before = next;
   };
   for (int c = 0; c < s.cellWords; ++c) {
     std::uint64_t pixels[w];
-    ExpandCellWord<w>(cells[c], pixels);
+    ExpandCellWord<w, trim>(cells[c], std::min(8, (s.cellCount - 64 * c + 7) / 8), pixels);
     for (int i = 0; i < w; ++i) put(pixels[i]);
   }
   put(0);
@@ -305,7 +309,7 @@ void StoreShortRow(const ShortRows& s, const std::uint64_t* built, const PixelRo
 }
 
 // w is the cell width, or 0 for cells wider than the table's.
-template <int w>
+template <int w, bool trim = false>
 void PaintShortRowsOf(const ShortRows& s, const DeviceGrid& device, const PixelRows& rows, std::int64_t top,
                       std::int64_t bottom, std::uint64_t* line, std::uint64_t* scratch) {
   std::array<std::uint64_t, 2 * 8 + 2> words{};  // and one for the tail's read
@@ -321,7 +325,7 @@ void PaintShortRowsOf(const ShortRows& s, const DeviceGrid& device, const PixelR
     if constexpr (w == 0) {
       BuildWideShortRow(s, cells, line, built);
     } else {
-      BuildShortRow<w>(s, cells, built);
+      BuildShortRow<w, trim>(s, cells, built);
     }
     StoreShortRow(s, built, rows, from, to);
   }
@@ -343,10 +347,7 @@ void PaintShortRows(const DeviceGrid& device, RasterColors colors, const PixelRo
   const auto lineEnd = static_cast<std::size_t>((std::int64_t{rows.width} + 63) / 64);
   const std::int64_t right = device.x0 + std::int64_t{device.cellsPerRow} * device.cellWidth;
   const auto symbolEnd = static_cast<std::size_t>((right + 63) / 64);
-  // Narrow cells are built a word of cells at a time, wide ones to their end.
-  const std::size_t built =
-      device.cellWidth <= 8 ? s.first + static_cast<std::size_t>(device.cellWidth * s.cellWords) + 1 : symbolEnd;
-  const std::size_t end = std::min(lineEnd, built);
+  const std::size_t end = std::min(lineEnd, symbolEnd);
   s.wordCount = end > s.first ? end - s.first : 0;
   const std::size_t fullWords = rows.rowBytes / 8;
   // first < lineEnd <= fullWords + 1: the symbol begins within the image.
@@ -359,6 +360,21 @@ void PaintShortRows(const DeviceGrid& device, RasterColors colors, const PixelRo
   // The quiet zone and the padding around the words built: most of a narrow
   // symbol's row, nothing of a wide one.
   if (s.first > 0 || 8 * s.wordCount < rows.rowBytes) CopyRows(rows, top, bottom, background);
+  // A symbol of up to 32 rows fills half a word of cells or less: the
+  // checks that skip the rest cost less than the rest.
+  if (device.cellsPerRow <= 32) {
+    switch (device.cellWidth) {
+      case 1: return PaintShortRowsOf<1, true>(s, device, rows, top, bottom, line, background);
+      case 2: return PaintShortRowsOf<2, true>(s, device, rows, top, bottom, line, background);
+      case 3: return PaintShortRowsOf<3, true>(s, device, rows, top, bottom, line, background);
+      case 4: return PaintShortRowsOf<4, true>(s, device, rows, top, bottom, line, background);
+      case 5: return PaintShortRowsOf<5, true>(s, device, rows, top, bottom, line, background);
+      case 6: return PaintShortRowsOf<6, true>(s, device, rows, top, bottom, line, background);
+      case 7: return PaintShortRowsOf<7, true>(s, device, rows, top, bottom, line, background);
+      case 8: return PaintShortRowsOf<8, true>(s, device, rows, top, bottom, line, background);
+      default: break;
+    }
+  }
   switch (device.cellWidth) {
     case 1: return PaintShortRowsOf<1>(s, device, rows, top, bottom, line, background);
     case 2: return PaintShortRowsOf<2>(s, device, rows, top, bottom, line, background);

@@ -129,12 +129,14 @@ INSTANTIATE_TEST_SUITE_P(
         RasterCase{"manyRowsTurned", 3, 400, 300, 1, 3, 0, false, true, 90, 4},
         RasterCase{"widestUpsideDown", 2, 700, 20, 1, 2, 0, false, true, 6, 30},
         // Turned rows of every kind of cell: one pixel, a table's width on a
-        // word boundary, an image of whole words, cut off on the right.
+        // word boundary, an image of whole words, cut off on the right; a
+        // symbol of more than 32 rows, rows of whole bytes.
         RasterCase{"turnedRowsOnePixelHigh", 3, 40, 300, 2, 1, 0, false, true},
         RasterCase{"turnedRowsOfEightOnAWordBoundary", 1, 200, 200, 1, 8, 0, false, true},
         RasterCase{"turnedRowsOfSixInTwoWholeWords", 3, 128, 300, 2, 6, 1, true, false},
         RasterCase{"turnedClippedRight", 3, 40, 300, 2, 7, 0, false, true},
         RasterCase{"turnedWideCellsClippedRight", 1, 50, 300, 1, 11, 0, false, true},
+        RasterCase{"turnedFortyRows", 1, 200, 300, 2, 3, 0, false, true, 40, 3},
         RasterCase{"turnedRowsOfSevenBytes", 3, 49, 200, 2, 3, 0, false, true, 9, 3, false, 8},
         RasterCase{"turnedRowsOfThirteenBytes", 1, 100, 200, 2, 5, 2, false, true, 9, 3, false, 8}),
     [](const ::testing::TestParamInfo<RasterCase>& row) { return std::string(row.param.name); });
