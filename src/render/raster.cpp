@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "render/frame.h"
@@ -198,6 +200,194 @@ void DrawFrameLines(const PixelRows& rows, int frameStyle, bool bit) {
                    });
 }
 
+// Short device rows: at most 128 cells, as a turned symbol's are (a cell a
+// symbol row, a device row a module, a few pixels high each). There are many
+// of them, so what the general path does per device row (a table walk with
+// a branch a byte, a pass over the whole line, a copy call a pixel row) is
+// the cost; here each device row's few words are built with shifts fixed
+// for the picture and stored straight into its pixel rows, two words a store.
+struct ShortRows {
+  std::int64_t x0;
+  std::int32_t cellWidth, width;
+  int cellCount, cellWords;
+  int shift;                 // x0 % 64: where the first cell begins in its word
+  std::size_t first;         // the word of a pixel row that the first cell begins in
+  std::size_t wordCount;     // the words from `first` that hold pixels of the symbol, in the image
+  std::size_t wholeWords;    // those of them that lie wholly within rowBytes
+  std::size_t tailBytes;     // the bytes of the one after those, if it holds pixels of the symbol
+  std::size_t lastWord;      // the image's last word, counted from `first`
+  std::uint64_t flip, lastMask;  // the bits of a space; the image's pixels in its last word
+};
+
+// 64 cells of width w, the first in the most significant bit, as the w words
+// of their pixels: a table look-up for each byte of cells (or only the first
+// `bytes`, when `trim`), at shifts known when compiled.
+template <int w, bool trim>
+void ExpandCellWord(std::uint64_t cells, int bytes, std::uint64_t* out) {
+  const std::array<std::uint64_t, 256>& table = kExpand[w - 1];
+  for (int j = 0; j < w; ++j) out[j] = 0;
+  [&]<int... u>(std::integer_sequence<int, u...>) {
+    auto put = [&]<int b>(std::integral_constant<int, b>) {
+      constexpr int at = 8 * w * b, word = at / 64, spare = 64 - at % 64 - 8 * w;
+      if (trim && b >= bytes) return;
+      const std::uint64_t bits = table[static_cast<std::size_t>(cells >> (56 - 8 * b) & 0xFF)];
+      if constexpr (spare >= 0) {
+        out[word] |= bits << spare;
+      } else {
+        out[word] |= bits >> -spare;
+        out[word + 1] |= bits << (64 + spare);
+      }
+    };
+    (put(std::integral_constant<int, u>{}), ...);
+  }(std::make_integer_sequence<int, 8>{});
+}
+
+// The words of one device row from `first` on, as stored: most significant
+// byte first, inverted for bars of 0, nothing past the image's width.
+std::uint64_t StoredWord(const ShortRows& s, std::uint64_t bars) { return __builtin_bswap64(bars ^ s.flip); }
+void ClipShortRow(const ShortRows& s, std::uint64_t* built) {
+  if (s.lastWord < s.wordCount) built[s.lastWord] &= __builtin_bswap64(s.lastMask);
+}
+
+template <int w, bool trim>
+void BuildShortRow(const ShortRows& s, const std::uint64_t* cells, std::uint64_t* built) {
+  // Each word of the cells' pixels is shifted into place with the tail of
+  // the one before it; (a << 1) << (63 - shift) is a << (64 - shift), and 0
+  // when there is no shift. Trimmed, only the bytes that hold cells are
+  // looked up and only the words that hold the symbol's pixels made.
+  const int shift = s.shift;
+  const std::size_t count = s.wordCount;
+  std::uint64_t before = 0;
+  std::size_t j = 0;
+  auto put = [&](std::uint64_t next) {
+    if (!trim || j < count) built[j++] = StoredWord(s, next >> shift | (before << 1) << (63 - shift));
+    before = next;
+  };
+  for (int c = 0; c < s.cellWords; ++c) {
+    std::uint64_t pixels[w];
+    ExpandCellWord<w, trim>(cells[c], std::min(8, (s.cellCount - 64 * c + 7) / 8), pixels);
+    for (int i = 0; i < w; ++i) put(pixels[i]);
+  }
+  put(0);
+  ClipShortRow(s, built);
+}
+
+// Cells wider than the table's go run by run into the zeroed `line`, which is
+// left zeroed again.
+void BuildWideShortRow(const ShortRows& s, const std::uint64_t* cells, std::uint64_t* line, std::uint64_t* built) {
+  ExpandRow(cells, s.cellCount, s.x0, s.cellWidth, s.width, line);
+  for (std::size_t j = 0; j < s.wordCount; ++j) {
+    built[j] = StoredWord(s, line[s.first + j]);
+    line[s.first + j] = 0;
+  }
+  ClipShortRow(s, built);
+}
+
+// The built words into pixel rows [from, to), two words a store: the rows
+// are a few pixels high and a few words wide, too short for a copy call.
+void StoreShortRow(const ShortRows& s, const std::uint64_t* built, const PixelRows& rows, std::int64_t from,
+                   std::int64_t to) {
+  // Held in locals: the stores are of bytes, which could alias them.
+  const std::size_t whole = s.wholeWords, tailBytes = s.tailBytes;
+  std::uint8_t* const start = rows.top + 8 * s.first;
+  const std::ptrdiff_t step = rows.step;
+  std::uint8_t tail[8];
+  std::memcpy(tail, &built[whole], 8);
+  for (std::int64_t y = from; y < to; ++y) {
+    std::uint8_t* const out = start + y * step;
+    std::size_t i = 0;
+    for (; i + 2 <= whole; i += 2) std::memcpy(out + 8 * i, &built[i], 16);
+    if (i < whole) std::memcpy(out + 8 * i, &built[i], 8);
+    if (tailBytes != 0) {
+      std::uint8_t* const end = out + 8 * whole;
+      std::size_t at = 0;
+      if (tailBytes & 4) std::memcpy(end, tail, 4), at = 4;
+      if (tailBytes & 2) std::memcpy(end + at, tail + at, 2), at += 2;
+      if (tailBytes & 1) end[at] = tail[at];
+    }
+  }
+}
+
+// w is the cell width, or 0 for cells wider than the table's.
+template <int w, bool trim = false>
+void PaintShortRowsOf(const ShortRows& s, const DeviceGrid& device, const PixelRows& rows, std::int64_t top,
+                      std::int64_t bottom, std::uint64_t* line, std::uint64_t* scratch) {
+  std::array<std::uint64_t, 2 * 8 + 2> words{};  // and one for the tail's read
+  std::uint64_t* const built = w == 0 ? scratch : words.data();
+  const std::int64_t cellHeight = device.cellHeight;
+  // Every device row is built, even one with the cells of the row before:
+  // looking for those costs a mispredicted branch a row, more than a build.
+  for (int k = 0; k < device.rowCount; ++k) {
+    const std::uint64_t* const cells = device.Row(k);
+    const std::int64_t from = std::max(top, device.y0 + k * cellHeight);
+    const std::int64_t to = std::min(bottom, device.y0 + (k + 1) * cellHeight);
+    if (from >= to) continue;
+    if constexpr (w == 0) {
+      BuildWideShortRow(s, cells, line, built);
+    } else {
+      BuildShortRow<w, trim>(s, cells, built);
+    }
+    StoreShortRow(s, built, rows, from, to);
+  }
+}
+
+// Pixel rows [top, bottom) of the symbol. `background` holds a row of the
+// background as stored (with room for rowBytes and up to 7 more) and may be
+// used for scratch; `line` is zeroed.
+void PaintShortRows(const DeviceGrid& device, RasterColors colors, const PixelRows& rows, std::int64_t top,
+                    std::int64_t bottom, std::uint64_t* line, std::uint64_t* background) {
+  ShortRows s{};
+  s.x0 = device.x0;
+  s.cellWidth = device.cellWidth;
+  s.width = rows.width;
+  s.cellCount = device.cellsPerRow;
+  s.cellWords = device.wordsPerRow;
+  s.shift = static_cast<int>(device.x0 % 64);
+  s.first = static_cast<std::size_t>(device.x0 / 64);
+  const auto lineEnd = static_cast<std::size_t>((std::int64_t{rows.width} + 63) / 64);
+  const std::int64_t right = device.x0 + std::int64_t{device.cellsPerRow} * device.cellWidth;
+  const auto symbolEnd = static_cast<std::size_t>((right + 63) / 64);
+  const std::size_t end = std::min(lineEnd, symbolEnd);
+  s.wordCount = end > s.first ? end - s.first : 0;
+  const std::size_t fullWords = rows.rowBytes / 8;
+  // first < lineEnd <= fullWords + 1: the symbol begins within the image.
+  s.wholeWords = std::min(s.wordCount, fullWords - s.first);
+  s.tailBytes = s.first + s.wordCount > fullWords ? rows.rowBytes % 8 : 0;
+  s.flip = colors.bar ? 0 : kAllOnes;
+  s.lastMask = rows.width % 64 == 0 ? kAllOnes : kAllOnes << (64 - rows.width % 64);
+  if (s.wordCount == 0) return CopyRows(rows, top, bottom, background);
+  s.lastWord = lineEnd - 1 - s.first;
+  // The quiet zone and the padding around the words built: most of a narrow
+  // symbol's row, nothing of a wide one.
+  if (s.first > 0 || 8 * s.wordCount < rows.rowBytes) CopyRows(rows, top, bottom, background);
+  // A symbol of up to 32 rows fills half a word of cells or less: the
+  // checks that skip the rest cost less than the rest.
+  if (device.cellsPerRow <= 32) {
+    switch (device.cellWidth) {
+      case 1: return PaintShortRowsOf<1, true>(s, device, rows, top, bottom, line, background);
+      case 2: return PaintShortRowsOf<2, true>(s, device, rows, top, bottom, line, background);
+      case 3: return PaintShortRowsOf<3, true>(s, device, rows, top, bottom, line, background);
+      case 4: return PaintShortRowsOf<4, true>(s, device, rows, top, bottom, line, background);
+      case 5: return PaintShortRowsOf<5, true>(s, device, rows, top, bottom, line, background);
+      case 6: return PaintShortRowsOf<6, true>(s, device, rows, top, bottom, line, background);
+      case 7: return PaintShortRowsOf<7, true>(s, device, rows, top, bottom, line, background);
+      case 8: return PaintShortRowsOf<8, true>(s, device, rows, top, bottom, line, background);
+      default: break;
+    }
+  }
+  switch (device.cellWidth) {
+    case 1: return PaintShortRowsOf<1>(s, device, rows, top, bottom, line, background);
+    case 2: return PaintShortRowsOf<2>(s, device, rows, top, bottom, line, background);
+    case 3: return PaintShortRowsOf<3>(s, device, rows, top, bottom, line, background);
+    case 4: return PaintShortRowsOf<4>(s, device, rows, top, bottom, line, background);
+    case 5: return PaintShortRowsOf<5>(s, device, rows, top, bottom, line, background);
+    case 6: return PaintShortRowsOf<6>(s, device, rows, top, bottom, line, background);
+    case 7: return PaintShortRowsOf<7>(s, device, rows, top, bottom, line, background);
+    case 8: return PaintShortRowsOf<8>(s, device, rows, top, bottom, line, background);
+    default: return PaintShortRowsOf<0>(s, device, rows, top, bottom, line, background);
+  }
+}
+
 }  // namespace
 
 void RasterizeSymbol(const ModuleGrid& grid, const Placement& placement, RasterColors colors,
@@ -228,6 +418,8 @@ void RasterizeSymbol(const ModuleGrid& grid, const Placement& placement, RasterC
   fillBackground(symbolBottom, height);
   if (colors.bar == colors.background || device.cellWidth == 0) {
     fillBackground(symbolTop, symbolBottom);
+  } else if (device.wordsPerRow <= 2 && device.x0 >= 0) {
+    PaintShortRows(device, colors, rows, symbolTop, symbolBottom, line, background);
   } else {
     // A turned symbol has a device row for each module along its rows, a
     // few pixels high: each is expanded once and stored straight into its

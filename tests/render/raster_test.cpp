@@ -59,6 +59,7 @@ struct RasterCase {
   bool barBit, backgroundBit;
   int rows = 9, columns = 3;
   bool compact = false;
+  int rowAlignBits = 32;  // a DIB's rows; 8 for rows of whole bytes, as PNG keeps them
 };
 
 class RasterAgreesWithTheRectangles : public ::testing::TestWithParam<RasterCase> {};
@@ -81,7 +82,9 @@ TEST_P(RasterAgreesWithTheRectangles, PixelForPixel) {
 
   // Bottom-up, as a DIB keeps its rows, with a guard byte after each row's
   // padding that must stay untouched.
-  const std::size_t rowBytes = (static_cast<std::size_t>(c.width) + 31) / 32 * 4, stride = rowBytes + 1;
+  const auto align = static_cast<std::size_t>(c.rowAlignBits);
+  const std::size_t rowBytes = (static_cast<std::size_t>(c.width) + align - 1) / align * (align / 8);
+  const std::size_t stride = rowBytes + 1;
   std::vector<std::uint8_t> block(stride * static_cast<std::size_t>(c.height), 0xA5);
   const PixelRows rows{block.data() + (c.height - 1) * stride, -static_cast<std::ptrdiff_t>(stride), c.width,
                        c.height, rowBytes, false};
@@ -124,7 +127,18 @@ INSTANTIATE_TEST_SUITE_P(
         RasterCase{"onePixel", 0, 1, 1, 1, 1, 1, false, true},
         RasterCase{"compact", 0, 200, 80, 1, 3, 0, false, true, 9, 3, true},
         RasterCase{"manyRowsTurned", 3, 400, 300, 1, 3, 0, false, true, 90, 4},
-        RasterCase{"widestUpsideDown", 2, 700, 20, 1, 2, 0, false, true, 6, 30}),
+        RasterCase{"widestUpsideDown", 2, 700, 20, 1, 2, 0, false, true, 6, 30},
+        // Turned rows of every kind of cell: one pixel, a table's width on a
+        // word boundary, an image of whole words, cut off on the right; a
+        // symbol of more than 32 rows, rows of whole bytes.
+        RasterCase{"turnedRowsOnePixelHigh", 3, 40, 300, 2, 1, 0, false, true},
+        RasterCase{"turnedRowsOfEightOnAWordBoundary", 1, 200, 200, 1, 8, 0, false, true},
+        RasterCase{"turnedRowsOfSixInTwoWholeWords", 3, 128, 300, 2, 6, 1, true, false},
+        RasterCase{"turnedClippedRight", 3, 40, 300, 2, 7, 0, false, true},
+        RasterCase{"turnedWideCellsClippedRight", 1, 50, 300, 1, 11, 0, false, true},
+        RasterCase{"turnedFortyRows", 1, 200, 300, 2, 3, 0, false, true, 40, 3},
+        RasterCase{"turnedRowsOfSevenBytes", 3, 49, 200, 2, 3, 0, false, true, 9, 3, false, 8},
+        RasterCase{"turnedRowsOfThirteenBytes", 1, 100, 200, 2, 5, 2, false, true, 9, 3, false, 8}),
     [](const ::testing::TestParamInfo<RasterCase>& row) { return std::string(row.param.name); });
 
 TEST(RasterizeSymbol, FreshZeroedRowsNeedNoBackgroundOfZero) {
