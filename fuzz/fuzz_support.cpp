@@ -60,9 +60,16 @@ void Violated(const std::string& what) {
 std::optional<std::vector<std::uint8_t>> ReadRegularFile(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  // One read of the size stat gave: a picture can be megabytes, and a
+  // byte at a time under the fuzzers' instrumentation takes seconds.
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (static_cast<std::size_t>(in.gcount()) != bytes.size() || in.peek() != std::ifstream::traits_type::eof()) {
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 std::optional<std::string> LeftoverTemporary() {
