@@ -168,7 +168,6 @@ Conversion ConvertWithCodePage(std::span<const std::uint8_t> text, const CodePag
   if (!IsValidCodePage(page.page)) return ConverterFailed();
   Conversion result;
   const std::size_t start = out.size();
-  out.reserve(start + text.size());
   for (std::size_t at = 0; at < text.size(); ++result.character) {
     char32_t value = 0;
     const std::size_t length = DecodeOne(text, at, value);
