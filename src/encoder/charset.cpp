@@ -130,42 +130,40 @@ bool InSet(Within within, char32_t value, const std::uint8_t* bytes, int length)
   return false;
 }
 
-// One character (not ASCII) in the code page, up to 4 bytes into `to`: how
-// many, 0 when the page lacks it, -1 when the system cannot convert.
-int ConvertOne(const CodePage& page, char32_t value, std::uint8_t* to) {
-  wchar_t units[2];
-  int count = 1;
+// `value` as one or two UTF-16 units at `units`: how many.
+int ToUtf16(char32_t value, wchar_t* units) {
   if (value < 0x10000) {
     units[0] = static_cast<wchar_t>(value);
-  } else {
-    units[0] = static_cast<wchar_t>(0xD800 + ((value - 0x10000) >> 10));
-    units[1] = static_cast<wchar_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
-    count = 2;
+    return 1;
   }
+  units[0] = static_cast<wchar_t>(0xD800 + ((value - 0x10000) >> 10));
+  units[1] = static_cast<wchar_t>(0xDC00 + ((value - 0x10000) & 0x3FF));
+  return 2;
+}
+
+// UTF-16 units in the code page, up to `room` bytes: how many, 0 when the
+// page lacks one of the characters, -1 when the system cannot convert.
+int ToCodePage(const CodePage& page, const wchar_t* units, int count, std::uint8_t* to, int room) {
   char* bytes = reinterpret_cast<char*>(to);
   if (page.within == Within::kUnicode) {
     // 54936 takes neither the best-fit flag nor a default character, and
     // needs neither: every character has its bytes there. The flag it does
     // take refuses what is not UTF-16, which valid UTF-8 never gives.
-    const int n = WideCharToMultiByte(page.page, WC_ERR_INVALID_CHARS, units, count, bytes, 4, nullptr, nullptr);
+    const int n = WideCharToMultiByte(page.page, WC_ERR_INVALID_CHARS, units, count, bytes, room, nullptr, nullptr);
     return n > 0 ? n : GetLastError() == ERROR_NO_UNICODE_TRANSLATION ? 0 : -1;
   }
   // No best fit ('A' for 'Ā'), and the default character told apart from a
   // '?' of the text.
   BOOL usedDefault = FALSE;
-  const int n = WideCharToMultiByte(page.page, WC_NO_BEST_FIT_CHARS, units, count, bytes, 4, nullptr, &usedDefault);
+  const int n = WideCharToMultiByte(page.page, WC_NO_BEST_FIT_CHARS, units, count, bytes, room, nullptr, &usedDefault);
   if (n <= 0) return -1;
   return usedDefault ? 0 : n;
 }
 
-// `text` (valid UTF-8) appended to `out` in the code page; on failure `out`
-// is as it was. A character at a time, so that each one's bytes are held to
-// the set and a refused one is named where it is.
-Conversion ConvertWithCodePage(std::span<const std::uint8_t> text, const CodePage& page,
-                               std::vector<std::uint8_t>& out) {
-  // A system without the page (Wine has no 54936) cannot write the set at
-  // all, whatever the text.
-  if (!IsValidCodePage(page.page)) return ConverterFailed();
+// `text` (valid UTF-8) appended to `out` a character at a time, so that
+// each one's bytes are held to the set and a refused one is named where it
+// is; on failure `out` is as it was.
+Conversion ConvertEach(std::span<const std::uint8_t> text, const CodePage& page, std::vector<std::uint8_t>& out) {
   Conversion result;
   const std::size_t start = out.size();
   for (std::size_t at = 0; at < text.size(); ++result.character) {
@@ -177,8 +175,9 @@ Conversion ConvertWithCodePage(std::span<const std::uint8_t> text, const CodePag
       at += length;
       continue;
     }
+    wchar_t units[2];
     std::uint8_t bytes[4];
-    const int n = ConvertOne(page, value, bytes);
+    const int n = ToCodePage(page, units, ToUtf16(value, units), bytes, 4);
     if (n < 0) {
       out.resize(start);
       return ConverterFailed();
@@ -197,6 +196,73 @@ Conversion ConvertWithCodePage(std::span<const std::uint8_t> text, const CodePag
   }
   result.character = 0;
   return result;
+}
+
+// Characters a call converts at once.
+constexpr std::size_t kChunk = 256;
+
+// `count` characters (`values`, as `units`) appended to `out` in one call,
+// when all of them are in the set; false, with `out` as it was, when one is
+// not or its bytes cannot be told apart (ConvertEach then finds which).
+bool ConvertChunk(const CodePage& page, const bool* lead, const wchar_t* units, int unitCount, const char32_t* values,
+                  std::size_t count, std::vector<std::uint8_t>& out) {
+  const std::size_t before = out.size();
+  // No character takes more than four bytes, nor a unit more than its
+  // character does.
+  out.resize(before + 4 * static_cast<std::size_t>(unitCount));
+  const int n = ToCodePage(page, units, unitCount, out.data() + before, 4 * unitCount);
+  bool whole = n > 0;
+  if (whole && page.within != Within::kUnicode) {
+    // Each character's bytes: one, or two after a lead byte.
+    const std::uint8_t* bytes = out.data() + before;
+    int at = 0;
+    for (std::size_t i = 0; whole && i < count; ++i) {
+      const int length = at < n && lead[bytes[at]] ? 2 : 1;
+      whole = at + length <= n && (values[i] < 0x80 || InSet(page.within, values[i], bytes + at, length));
+      at += length;
+    }
+    whole = whole && at == n;
+  }
+  out.resize(whole ? before + static_cast<std::size_t>(n) : before);
+  return whole;
+}
+
+// `text` (valid UTF-8) appended to `out` in the code page; on failure `out`
+// is as it was.
+Conversion ConvertWithCodePage(std::span<const std::uint8_t> text, const CodePage& page,
+                               std::vector<std::uint8_t>& out) {
+  // A system without the page (Wine has no 54936) cannot write the set at
+  // all, whatever the text.
+  CPINFO info;
+  if (!IsValidCodePage(page.page) || !GetCPInfo(page.page, &info)) return ConverterFailed();
+  bool lead[256] = {};
+  for (int i = 0; i + 1 < MAX_LEADBYTES && info.LeadByte[i] != 0; i += 2) {
+    for (int b = info.LeadByte[i]; b <= info.LeadByte[i + 1]; ++b) lead[b] = true;
+  }
+  const std::size_t start = out.size();
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t first = at;
+    wchar_t units[2 * kChunk];
+    char32_t values[kChunk];
+    int unitCount = 0;
+    std::size_t count = 0;
+    for (; at < text.size() && count < kChunk; ++count) {
+      at += DecodeOne(text, at, values[count]);
+      unitCount += ToUtf16(values[count], units + unitCount);
+    }
+    if (!ConvertChunk(page, lead, units, unitCount, values, count, out)) {
+      Conversion each = ConvertEach(text.subspan(first, at - first), page, out);
+      if (each.status != ConvertStatus::kOk) {
+        out.resize(start);
+        each.offset += first;
+        each.character += characters;
+        return each;
+      }
+    }
+    characters += count;
+  }
+  return {};
 }
 #endif
 

@@ -376,6 +376,11 @@ struct CharsetCase {
   const char* charset;
   std::string text;
 };
+std::string Repeated(const std::string& piece, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += piece;
+  return all;
+}
 const CharsetCase kCharsetCases[] = {
     {"iso_8859_2", "iso-8859-2", "Zażółć gęślą jaźń"},
     {"iso_8859_7", "iso-8859-7", "Καλημέρα κόσμε"},
@@ -398,6 +403,10 @@ const CharsetCase kCharsetCases[] = {
     {"lacks_uhc_euc_kr", "euc-kr", "대한 똠방각하"},     // in 949, not in KS X 1001
     {"lacks_gbk_gb2312", "gb2312", "中华\u4e02"},         // in 936, not in GB 2312
     {"malformed_shift_jis", "shift_jis", "東京\xff"},
+    // Past the first few hundred characters, which are converted at once.
+    {"long_shift_jis", "shift_jis", Repeated("東京 ｶﾀｶﾅ 12 ", 100)},
+    {"lacks_far_in_shift_jis", "shift_jis", Repeated("東京 ｶﾀｶﾅ 12 ", 100) + "①"},
+    {"lacks_far_in_windows_1251", "windows-1251", Repeated("Привет ", 90) + "ą"},
 };
 
 // The sets Windows has no code page for, and so the DLL cannot write.
