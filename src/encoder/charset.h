@@ -13,7 +13,8 @@
 namespace pdf417 {
 
 // UTF-8 text converted to the bytes of a character set (iconv does the
-// multi-byte sets), for the charset option.
+// multi-byte sets, or on Windows the system's code pages), for the charset
+// option.
 
 enum class ConvertStatus { kOk, kMalformed, kNotInSet, kFailed };
 

@@ -5,6 +5,7 @@
 // its deflate differs; EMF recorded by GDI).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -362,6 +363,156 @@ TEST(WineCApi, RefusedEncodingsSayWhatTheNativeLibrarySays) {
     EXPECT_NE(code, PDF417_OK);
     EXPECT_EQ(said[i], std::to_string(code) + " " + pdf417_last_error());
     pdf417_symbol_free(symbol);
+  }
+}
+
+// Text in a character set through the DLL, where Windows' code pages do what
+// iconv does natively: the symbol is the native one, and a character the set
+// lacks (a vendor's addition to the code page among them) is refused with the
+// native words, which name it and its place. The texts keep to characters
+// that the code pages and iconv map alike.
+struct CharsetCase {
+  const char* name;
+  const char* charset;
+  std::string text;
+};
+std::string Repeated(const std::string& piece, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += piece;
+  return all;
+}
+const CharsetCase kCharsetCases[] = {
+    {"iso_8859_2", "iso-8859-2", "Zażółć gęślą jaźń"},
+    {"iso_8859_7", "iso-8859-7", "Καλημέρα κόσμε"},
+    {"windows_1250", "windows-1250", "Příliš žluťoučký kůň"},
+    {"windows_1251", "windows-1251", "Съешь же ещё этих мягких французских булок"},
+    {"cp437", "cp437", "Größe ½ ░▒▓ │┤╡"},
+    {"shift_jis", "shift_jis", "東京都千代田区 カタカナ ｶﾀｶﾅ"},
+    {"big5", "big5", "臺北市 中華民國"},
+    {"euc_kr", "euc-kr", "대한민국 서울특별시"},
+    {"gb2312", "gb2312", "中华人民共和国"},
+    {"gb18030", "gb18030", "中华人民共和国 😀 ё"},
+    {"auto_latin1", "auto", "Grüße aus Köln"},
+    {"auto_polish", "auto", "Zażółć gęślą jaźń"},
+    {"lacks_iso_8859_2", "iso-8859-2", "cena 5 €"},
+    {"lacks_windows_1251", "windows-1251", "Привет ą"},
+    {"lacks_cp437", "cp437", "Größe ą"},
+    {"lacks_big5", "big5", "臺北 简体"},
+    {"lacks_private_use_big5", "big5", "臺北\uE000"},
+    {"lacks_nec_row_shift_jis", "shift_jis", "番号①"},   // in 932, not in JIS X 0208
+    {"lacks_uhc_euc_kr", "euc-kr", "대한 똠방각하"},     // in 949, not in KS X 1001
+    {"lacks_gbk_gb2312", "gb2312", "中华\u4e02"},         // in 936, not in GB 2312
+    {"malformed_shift_jis", "shift_jis", "東京\xff"},
+    // Past the first few hundred characters, which are converted at once.
+    {"long_shift_jis", "shift_jis", Repeated("東京 ｶﾀｶﾅ 12 ", 100)},
+    {"lacks_far_in_shift_jis", "shift_jis", Repeated("東京 ｶﾀｶﾅ 12 ", 100) + "①"},
+    {"lacks_far_in_windows_1251", "windows-1251", Repeated("Привет ", 90) + "ą"},
+};
+
+// The sets Windows has no code page for, and so the DLL cannot write.
+const CharsetCase kNoCodePage[] = {
+    {"iso_8859_14", "iso-8859-14", "Ŵales"},
+    {"iso_8859_16", "iso-8859-16", "Bună ziua, țară"},
+};
+
+std::string CannotConvert(const std::string& set) {
+  return std::to_string(PDF417_ERROR_INVALID_VALUE) + " this system cannot convert text to " + set;
+}
+
+TEST(WineCApiCharsets, TextInASetIsTheNativeSymbolOrTheNativeRefusal) {
+  TempDir dir;
+  std::vector<std::string> steps{"codepage=54936"};
+  std::vector<std::string> native;  // per case: "CODE ERROR" when refused, "" when made
+  std::vector<Bytes> nativeBmp;
+  for (const CharsetCase& c : kCharsetCases) {
+    const OptionList options{{"charset", c.charset}};
+    OptionsPtr made = NativeOptions(options);
+    pdf417_symbol* symbol = nullptr;
+    const int code = pdf417_encode(made.get(), c.text.data(), c.text.size(), &symbol);
+    const SymbolPtr owned(symbol);
+    native.push_back(code == PDF417_OK ? "" : std::to_string(code) + " " + pdf417_last_error());
+    nativeBmp.push_back(code == PDF417_OK ? NativeMemory(symbol, "bmp") : Bytes{});
+    steps.push_back("reset");
+    for (const std::string& step : SetSteps(options)) steps.push_back(step);
+    steps.push_back("encode=" + Hex(c.text));
+    if (code == PDF417_OK) steps.push_back("memory=bmp," + WindowsPath(dir.File(std::string(c.name) + ".bmp")));
+  }
+  for (const CharsetCase& c : kNoCodePage) {
+    steps.push_back("reset");
+    steps.push_back(std::string("set=charset=") + c.charset);
+    steps.push_back("encode=" + Hex(c.text));
+  }
+  const HostRun run = RunCapiHost(steps);
+  EXPECT_HOST_RAN(run);
+  std::vector<std::string> said;
+  std::istringstream lines(run.result.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("encode ", 0) == 0) said.push_back(line.substr(7));
+  }
+  ASSERT_EQ(said.size(), std::size(kCharsetCases) + std::size(kNoCodePage)) << run.result.output;
+  // Wine has no GB18030 code page (54936); Windows has.
+  const bool gb18030 = run["codepage"] == "54936 1";
+  for (std::size_t i = 0; i < std::size(kCharsetCases); ++i) {
+    const CharsetCase& c = kCharsetCases[i];
+    SCOPED_TRACE(c.name);
+    if (c.charset == std::string("gb18030") && !gb18030) {
+      EXPECT_EQ(said[i], CannotConvert("gb18030"));
+    } else if (native[i].empty()) {
+      EXPECT_EQ(said[i].substr(0, 2), "0 ") << said[i];
+      EXPECT_EQ(Difference(ReadFileBytes(dir.File(std::string(c.name) + ".bmp")), nativeBmp[i]), "same");
+    } else {
+      EXPECT_EQ(said[i], native[i]);
+    }
+  }
+  for (std::size_t i = 0; i < std::size(kNoCodePage); ++i) {
+    SCOPED_TRACE(kNoCodePage[i].name);
+    EXPECT_EQ(said[std::size(kCharsetCases) + i], CannotConvert(kNoCodePage[i].charset));
+  }
+}
+
+// A text streamed into a sequence reaches the converter in pieces of 7
+// bytes, most of them cutting a character: the symbols are the native ones.
+TEST(WineCApiCharsets, AStreamedTextIsTheNativeSequence) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; text.size() < 4000; ++i) text += "東京 " + std::to_string(i) + " こんにちは、ｶﾀｶﾅ ";
+  const OptionList options{{"charset", "shift_jis"}, {"ec-level", "2"}, {"columns", "6"}, {"macro-file-name", "text.txt"}};
+  std::vector<std::string> steps = SetSteps(options);
+  steps.push_back("stream=" + Hex(text) + "," + WindowsPath(dir.path()));
+  const HostRun run = RunCapiHost(steps);
+  EXPECT_HOST_RAN(run);
+
+  struct Native {
+    std::string text;
+    std::size_t at = 0;
+    std::vector<Bytes> bmps;
+  } native;
+  native.text = text;
+  const auto read = [](void* context, unsigned char* buffer, size_t size) -> long {
+    auto* in = static_cast<Native*>(context);
+    const std::size_t n = std::min({size, std::size_t{7}, in->text.size() - in->at});
+    std::copy_n(in->text.data() + in->at, n, buffer);
+    in->at += n;
+    return static_cast<long>(n);
+  };
+  const auto rewind = [](void* context) {
+    static_cast<Native*>(context)->at = 0;
+    return 0;
+  };
+  const auto take = [](void* context, const pdf417_symbol* symbol, int, int, const unsigned char*, size_t) {
+    static_cast<Native*>(context)->bmps.push_back(NativeMemory(symbol, "bmp"));
+    return 0;
+  };
+  OptionsPtr nativeOptions = NativeOptions(options);
+  ASSERT_EQ(pdf417_sequence_stream(nativeOptions.get(), read, rewind, &native, take, &native), PDF417_OK)
+      << pdf417_last_error();
+  const int count = static_cast<int>(native.bmps.size());
+  ASSERT_GT(count, 1);
+  EXPECT_EQ(run["stream"], "0 " + std::to_string(count) + " " + std::to_string(count));
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Difference(ReadFileBytes(dir.File("stream-" + std::to_string(i) + ".bmp")), native.bmps[i]), "same");
   }
 }
 

@@ -24,6 +24,7 @@
                           FOLDER\thread-i.bmp; then all write FOLDER\shared.bmp
                           again and again: "threads GOOD"
      hostile=FOLDER       the calls that must fail cleanly: "hostile NAME CODE LAST_ERROR"
+     codepage=N           whether the system has that code page: "codepage N VALID"
 
    Exit code 0 when every step could be carried out, 2 when one could not. */
 #include <windows.h>
@@ -328,6 +329,9 @@ static void Step(const char* step) {
     Threads(atoi(value), comma + 1);
   } else if (IS("hostile")) {
     Hostile(value);
+  } else if (IS("codepage")) {
+    const UINT page = (UINT)strtoul(value, NULL, 10);
+    printf("codepage %u %d\n", page, IsValidCodePage(page) ? 1 : 0);
   } else {
     Fail(step);
   }
