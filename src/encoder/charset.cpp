@@ -74,6 +74,17 @@ Conversion ConverterFailed() {
   return failed;
 }
 
+// The character of `length` bytes at `at` in `text`, which the set lacks.
+Conversion& NotInSet(std::span<const std::uint8_t> text, std::size_t at, std::size_t length, char32_t value,
+                     Conversion& result) {
+  result.status = ConvertStatus::kNotInSet;
+  result.offset = at;
+  result.codePoint = value;
+  result.shown.assign(text.begin() + static_cast<std::ptrdiff_t>(at),
+                      text.begin() + static_cast<std::ptrdiff_t>(at + length));
+  return result;
+}
+
 #if !defined(PDF417_HAVE_ICONV) && defined(_WIN32)
 // Without iconv, Windows converts with its own code pages. Some are the set
 // with a vendor's additions, which the set itself does not have: those
@@ -184,12 +195,7 @@ Conversion ConvertEach(std::span<const std::uint8_t> text, const CodePage& page,
     }
     if (n == 0 || !InSet(page.within, value, bytes, n)) {
       out.resize(start);
-      result.status = ConvertStatus::kNotInSet;
-      result.offset = at;
-      result.codePoint = value;
-      result.shown.assign(text.begin() + static_cast<std::ptrdiff_t>(at),
-                          text.begin() + static_cast<std::ptrdiff_t>(at + length));
-      return result;
+      return NotInSet(text, at, length, value, result);
     }
     out.insert(out.end(), bytes, bytes + n);
     at += length;
@@ -312,14 +318,7 @@ Conversion ConvertUtf8(std::span<const std::uint8_t> text, const CharacterSet& s
     char32_t value = 0;
     const std::size_t length = DecodeOne(text, at, value);
     if (set.eci == 3) {
-      if (value > 0xFF) {
-        result.status = ConvertStatus::kNotInSet;
-        result.offset = at;
-        result.codePoint = value;
-        result.shown.assign(text.begin() + static_cast<std::ptrdiff_t>(at),
-                            text.begin() + static_cast<std::ptrdiff_t>(at + length));
-        return result;
-      }
+      if (value > 0xFF) return NotInSet(text, at, length, value, result);
       out.push_back(static_cast<std::uint8_t>(value));
     } else {
       const bool big = set.eci == 25;
@@ -356,17 +355,15 @@ Conversion ConvertUtf8(std::span<const std::uint8_t> text, const CharacterSet& s
     out.resize(at);
     if (error != EILSEQ) return ConverterFailed();
     // The text is valid UTF-8, so iconv stopped at a character the set lacks.
-    result.status = ConvertStatus::kNotInSet;
-    result.offset = static_cast<std::size_t>(in - reinterpret_cast<const char*>(text.data()));
-    for (std::size_t i = 0; i < result.offset;) {
+    const auto offset = static_cast<std::size_t>(in - reinterpret_cast<const char*>(text.data()));
+    for (std::size_t i = 0; i < offset;) {
       char32_t value = 0;
       i += DecodeOne(text, i, value);
       ++result.character;
     }
-    const std::size_t length = DecodeOne(text, result.offset, result.codePoint);
-    result.shown.assign(text.begin() + static_cast<std::ptrdiff_t>(result.offset),
-                        text.begin() + static_cast<std::ptrdiff_t>(result.offset + length));
-    return result;
+    char32_t value = 0;
+    const std::size_t length = DecodeOne(text, offset, value);
+    return NotInSet(text, offset, length, value, result);
   }
   out.resize(out.size() - toLeft);
   return result;

@@ -39,6 +39,17 @@ using OptionList = std::vector<std::pair<std::string, std::string>>;
 HostRun RunCapiHost(const std::vector<std::string>& steps) { return RunWindowsProgram(PDF417_CAPI_HOST, steps); }
 
 // The host's steps that set these options.
+// What the host said of each encode step, in order: "CODE last-error".
+std::vector<std::string> EncodeAnswers(const HostRun& run) {
+  std::vector<std::string> said;
+  std::istringstream lines(run.result.output);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("encode ", 0) == 0) said.push_back(line.substr(7));
+  }
+  return said;
+}
+
 std::vector<std::string> SetSteps(const OptionList& options) {
   std::vector<std::string> steps;
   for (const auto& [name, value] : options) steps.push_back("set=" + name + "=" + value);
@@ -347,12 +358,7 @@ TEST(WineCApi, RefusedEncodingsSayWhatTheNativeLibrarySays) {
   }
   const HostRun run = RunCapiHost(steps);
   EXPECT_HOST_RAN(run);
-  std::vector<std::string> said;
-  std::istringstream lines(run.result.output);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("encode ", 0) == 0) said.push_back(line.substr(7));
-  }
+  const std::vector<std::string> said = EncodeAnswers(run);
   ASSERT_EQ(said.size(), std::size(kRefusals)) << run.result.output;
   for (std::size_t i = 0; i < said.size(); ++i) {
     const RefusalCase& c = kRefusals[i];
@@ -444,12 +450,7 @@ TEST(WineCApiCharsets, TextInASetIsTheNativeSymbolOrTheNativeRefusal) {
   }
   const HostRun run = RunCapiHost(steps);
   EXPECT_HOST_RAN(run);
-  std::vector<std::string> said;
-  std::istringstream lines(run.result.output);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("encode ", 0) == 0) said.push_back(line.substr(7));
-  }
+  const std::vector<std::string> said = EncodeAnswers(run);
   ASSERT_EQ(said.size(), std::size(kCharsetCases) + std::size(kNoCodePage)) << run.result.output;
   // Wine has no GB18030 code page (54936); Windows has.
   const bool gb18030 = run["codepage"] == "54936 1";
