@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "pdf417/pdf417.h"
-#include "support/c_api_handles.h"
+#include "support/c_api_options.h"
 #include "support/decode.h"
 #include "support/symbol_reading.h"
 #include "support/scripts.h"
@@ -19,16 +19,9 @@ namespace {
 using pdf417::testing::OptionsPtr;
 using pdf417::testing::SequencePtr;
 using pdf417::testing::SymbolPtr;
+using pdf417::testing::Settings;
 
-OptionsPtr Options(std::initializer_list<std::pair<const char*, const char*>> settings) {
-  OptionsPtr options(pdf417_options_new());
-  EXPECT_EQ(pdf417_options_set(options.get(), "module-width", "2"), PDF417_OK);
-  EXPECT_EQ(pdf417_options_set(options.get(), "row-height", "6"), PDF417_OK);
-  for (const auto& [name, value] : settings) {
-    EXPECT_EQ(pdf417_options_set(options.get(), name, value), PDF417_OK) << name << " " << value;
-  }
-  return options;
-}
+OptionsPtr Options(const Settings& settings) { return pdf417::testing::MakeOptions(settings, pdf417::testing::kSmallModules); }
 
 SymbolPtr Encode(const OptionsPtr& options, const std::string& data) {
   pdf417_symbol* symbol = nullptr;

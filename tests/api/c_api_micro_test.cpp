@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/c_api_handles.h"
+#include "support/c_api_options.h"
 #include "support/decode.h"
 #include "support/tool_process.h"
 
@@ -18,15 +18,9 @@ namespace {
 
 using pdf417::testing::OptionsPtr;
 using pdf417::testing::SymbolPtr;
+using pdf417::testing::Settings;
 
-OptionsPtr MakeOptions(std::initializer_list<std::pair<const char*, const char*>> settings) {
-  OptionsPtr options(pdf417_options_new());
-  EXPECT_EQ(pdf417_options_set(options.get(), "micro", "true"), PDF417_OK);
-  for (const auto& [name, value] : settings) {
-    EXPECT_EQ(pdf417_options_set(options.get(), name, value), PDF417_OK) << name << pdf417_last_error();
-  }
-  return options;
-}
+OptionsPtr MakeOptions(const Settings& settings) { return pdf417::testing::MakeOptions(settings, {{"micro", "true"}}); }
 
 // zint's rows of modules, '1' a bar; after the ECI when eci > 0.
 std::vector<std::string> ZintRows(const std::string& data, int columns, int eci = 0) {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "render/patterns.h"
-#include "support/c_api_handles.h"
+#include "support/c_api_options.h"
 #include "support/widths.h"
 
 namespace {
@@ -24,17 +24,10 @@ using pdf417::testing::OptionsPtr;
 using pdf417::testing::PicturePtr;
 using pdf417::testing::SymbolPtr;
 using Bytes = std::vector<std::uint8_t>;
-using Settings = std::vector<std::pair<std::string, std::string>>;
+using pdf417::testing::MakeOptions;
+using pdf417::testing::Settings;
 
 const std::string kMessage = "Redrawn at any size: 0123456789 and some text.";
-
-OptionsPtr MakeOptions(const Settings& settings) {
-  OptionsPtr options(pdf417_options_new());
-  for (const auto& [name, value] : settings) {
-    EXPECT_EQ(pdf417_options_set(options.get(), name.c_str(), value.c_str()), PDF417_OK) << name << "=" << value;
-  }
-  return options;
-}
 
 SymbolPtr Encode(const Settings& settings, const std::string& message = kMessage) {
   OptionsPtr options = MakeOptions(settings);

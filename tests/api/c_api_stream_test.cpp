@@ -15,7 +15,7 @@
 #include "support/sanitizer.h"
 #include "pdf417/pdf417.h"
 #include "support/decode.h"
-#include "support/c_api_handles.h"
+#include "support/c_api_options.h"
 
 namespace {
 
@@ -25,17 +25,9 @@ using pdf417::testing::OptionsPtr;
 using pdf417::testing::SequencePtr;
 using pdf417::testing::SymbolPtr;
 
-using Settings = std::vector<std::pair<std::string, std::string>>;
+using pdf417::testing::Settings;
 
-OptionsPtr Options(const Settings& settings) {
-  OptionsPtr options(pdf417_options_new());
-  EXPECT_EQ(pdf417_options_set(options.get(), "module-width", "2"), PDF417_OK);
-  EXPECT_EQ(pdf417_options_set(options.get(), "row-height", "6"), PDF417_OK);
-  for (const auto& [name, value] : settings) {
-    EXPECT_EQ(pdf417_options_set(options.get(), name.c_str(), value.c_str()), PDF417_OK) << name;
-  }
-  return options;
-}
+OptionsPtr Options(const Settings& settings) { return pdf417::testing::MakeOptions(settings, pdf417::testing::kSmallModules); }
 
 Bytes RandomBytes(std::size_t length, std::uint32_t seed) {
   std::mt19937 random(seed);

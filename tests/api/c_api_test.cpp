@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/c_api_options.h"
 #include "support/decode.h"
 
 namespace {
@@ -29,22 +30,10 @@ using pdf417::testing::ReadFileBytes;
 using pdf417::testing::TempDir;
 using pdf417::testing::WriteFileBytes;
 
-struct OptionsDeleter {
-  void operator()(pdf417_options* o) const { pdf417_options_free(o); }
-};
-struct SymbolDeleter {
-  void operator()(pdf417_symbol* s) const { pdf417_symbol_free(s); }
-};
-using OptionsPtr = std::unique_ptr<pdf417_options, OptionsDeleter>;
-using SymbolPtr = std::unique_ptr<pdf417_symbol, SymbolDeleter>;
-
-OptionsPtr MakeOptions(std::initializer_list<std::pair<const char*, const char*>> settings) {
-  OptionsPtr options(pdf417_options_new());
-  for (auto [name, value] : settings) {
-    EXPECT_EQ(pdf417_options_set(options.get(), name, value), PDF417_OK) << name << " " << pdf417_last_error();
-  }
-  return options;
-}
+using pdf417::testing::MakeOptions;
+using pdf417::testing::OptionsPtr;
+using pdf417::testing::Settings;
+using pdf417::testing::SymbolPtr;
 
 SymbolPtr Encode(const pdf417_options* options, const std::string& data) {
   pdf417_symbol* symbol = nullptr;
@@ -136,7 +125,7 @@ struct Failure {
 };
 void PrintTo(const Failure& row, std::ostream* out) { *out << row.name; }
 
-int EncodeWith(std::initializer_list<std::pair<const char*, const char*>> settings, const std::string& data) {
+int EncodeWith(const Settings& settings, const std::string& data) {
   OptionsPtr options = MakeOptions(settings);
   pdf417_symbol* symbol = nullptr;
   const int code = pdf417_encode(options.get(), data.data(), data.size(), &symbol);
@@ -144,7 +133,7 @@ int EncodeWith(std::initializer_list<std::pair<const char*, const char*>> settin
   return code;
 }
 
-int WriteWith(std::initializer_list<std::pair<const char*, const char*>> settings, const char* format,
+int WriteWith(const Settings& settings, const char* format,
               const std::string& path) {
   OptionsPtr options = MakeOptions(settings);
   SymbolPtr symbol = Encode(options.get(), kMessage);
