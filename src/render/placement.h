@@ -56,8 +56,6 @@ struct Placement {
 
   bool RowsAlongX() const { return RowsRunAlongX(orientation); }
   RowFrame Row(int row) const;
-  // The device rectangle of modules [from, to) of a row.
-  Rect RunRect(int row, int from, int to) const { return Row(row).Run(from, to); }
 };
 
 // Centres a symbol of the grid's size in the image. False when a coordinate

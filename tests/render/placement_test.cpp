@@ -37,7 +37,7 @@ TEST(Placement, FirstBarInEveryOrientation) {
     ASSERT_TRUE(PlaceSymbol(grid, c.width, c.height, c.orientation, m, h, p));
     EXPECT_EQ(p.alongMargin, 40);
     EXPECT_EQ(p.acrossMargin, 30);
-    EXPECT_EQ(p.RunRect(0, 0, 8), c.expected) << "orientation " << c.orientation;
+    EXPECT_EQ(p.Row(0).Run(0, 8), c.expected) << "orientation " << c.orientation;
   }
 }
 
@@ -89,7 +89,7 @@ TEST(TurnGrid, CellsAreTheModulesTheRectanglesCover) {
       ASSERT_EQ(device.cellWidth, 1);
       for (int row = 0; row < grid.rows; ++row) {
         for (int module = 0; module < grid.rowModules; ++module) {
-          const Rect r = p.RunRect(row, module, module + 1);
+          const Rect r = p.Row(row).Run(module, module + 1);
           const std::int64_t k = r.top - device.y0, q = r.left - device.x0;
           ASSERT_TRUE(k >= 0 && k < device.rowCount && q >= 0 && q < device.cellsPerRow);
           const bool cell = (device.Row(static_cast<int>(k))[q / 64] >> (63 - q % 64) & 1) != 0;
