@@ -120,8 +120,9 @@ def to_files(collection: Any, pattern: str | os.PathLike[str], *, column: str | 
 
     The pattern's ``{n}`` (or ``{n:06}``, zero-padded) numbers the messages
     from 1 in the collection's order; with ``names``, a column of the
-    dataframe, ``{name}`` is that row's value, a file name without '/', and
-    two rows of one name are refused before anything is written. The files
+    dataframe, ``{name}`` is that row's value, a file name without '/'; a
+    name that is none, and two rows of one name, are refused before anything
+    is written. The files
     are written by the workers, so the pattern names a place that each of
     them reaches (on a cluster, a shared file system). ``format`` is that of
     the extension unless given; the options are :func:`pdf417.encode`'s.
@@ -145,8 +146,10 @@ def to_files(collection: Any, pattern: str | os.PathLike[str], *, column: str | 
     surveys = dask.compute(*[dask.delayed(_survey)(part, names_part) for part, names_part in zip(parts, name_parts)])
     if name_column is not None:
         seen: set[str] = set()
+        numbers = itertools.count(1)
         for _, part_names in surveys:
-            for name in part_names:
+            for name, number in zip(part_names, numbers):
+                _safe_name(name, number)
                 if name in seen:
                     raise Error(ErrorCode.INVALID_ARGUMENT,
                                 f"the column {names!r} names the file {name!r} twice: each row needs a name of its own")

@@ -55,7 +55,7 @@ def test_names_from_a_column_and_duplicates_refused(tmp_path):
     twice = dd.from_pandas(pandas.DataFrame({"message": ["a", "b"], "id": ["x", "x"]}), npartitions=2)
     with pytest.raises(pdf417.Error, match="twice"):
         pdf417.dask.to_files(twice, tmp_path / "dup-{name}.png", column="message", names="id")
-    escaping = dd.from_pandas(pandas.DataFrame({"message": ["a"], "id": ["../up"]}), npartitions=1)
+    escaping = dd.from_pandas(pandas.DataFrame({"message": ["a", "b"], "id": ["fine", "../up"]}), npartitions=2)
     with pytest.raises(pdf417.Error, match="no file name"):
         pdf417.dask.to_files(escaping, tmp_path / "{name}.png", column="message", names="id")
     assert sorted(p.name for p in tmp_path.iterdir()) == ["x.png", "y.png", "z.png"]
