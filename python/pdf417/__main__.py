@@ -126,10 +126,13 @@ def _x_deviation(d: Details) -> float:
     return d.module_width * 2.54 / d.dpi / d.x_dimension - 1
 
 
-def _warnings(d: Details, physical_size_asked: bool) -> list[str]:
+def _warnings(d: Details, physical_size_asked: bool, verify: bool) -> list[str]:
     """The tool's warnings for a symbol. The X dimension's only where one was
     asked for (-x or --dpi): the defaults' own rounding is no surprise."""
     found = []
+    if verify and d.micro:
+        found.append("--verify: a MicroPDF417 symbol cannot be verified by the built-in reader, which reads "
+                     "PDF417 only; not verified")
     if d.columns_asked and d.columns != d.columns_asked:
         found.append(f"columns widened from {d.columns_asked} to {d.columns} to hold the message")
     deviation = _x_deviation(d)
@@ -296,12 +299,12 @@ def _write_sequence(encoder: Encoder, parsed: argparse.Namespace, file_format: s
                 raise _Stopped(3, f"symbol {number}: {error}") from None
             except OSError as error:
                 raise _Stopped(3, f"cannot write to standard output: {error.strerror or error}") from None
-            said = _warnings(symbol.details, physical)
+            said = _warnings(symbol.details, physical, parsed.verify)
             for warning in said:
                 if not parsed.quiet and warning not in told:
                     told.add(warning)
                     print(f"pdf417: symbol {number}: warning: {warning}", file=sys.stderr)
-            if parsed.verify:
+            if parsed.verify and not symbol.details.micro:
                 # Each symbol holds the next piece of the message.
                 read = _read_back(symbol)
                 piece = bytes(source[offset:offset + len(read or b"")])  # type: ignore[index]
@@ -409,11 +412,11 @@ def main(argv: Sequence[str] | None = None) -> int:
         _fail(3, f"cannot write to standard output: {error.strerror or error}")
 
     details = symbol.details
-    said = _warnings(details, parsed.__dict__["x-dimension"] is not None or parsed.dpi is not None)
+    said = _warnings(details, parsed.__dict__["x-dimension"] is not None or parsed.dpi is not None, parsed.verify)
     if not parsed.quiet:
         for warning in said:
             print(f"pdf417: warning: {warning}", file=sys.stderr)
-    if parsed.verify and (problem := _mismatch(symbol, _read_back(symbol), data)):
+    if parsed.verify and not details.micro and (problem := _mismatch(symbol, _read_back(symbol), data)):
         _fail(4, problem)
     out = sys.stderr if to_stdout else sys.stdout
     if parsed.info == "json":

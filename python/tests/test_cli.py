@@ -105,6 +105,7 @@ SAME_AS_THE_TOOL = [
     ("micro", ["--info", "--micro", "--columns", "2"]),
     ("micro_json", ["--info=json", "--micro", "--columns", "3", "--bar-color", "navy", "--svg-units", "mm"]),
     ("micro_charset", ["--info", "--micro", "--charset", "auto", "--eci-for-ascii"]),
+    ("micro_verify", ["--info=json", "--micro", "--verify"]),  # no reader for it: said, not failed
     ("every_option_kind", ["--info", "--compact", "--compaction", "text", "--macro-segment-count", "false", "-e",
                            "3", "--charset", "utf-8", "--eci-for-ascii", "--quiet-zone", "4", "--dpi", "200"]),
 ]
@@ -152,6 +153,7 @@ SEQUENCES = [
     ("numbered_with_info", ["-i", "IN", "--macro", "-o", "p-{n:02}.png", "--info"], [], 0),
     ("json_and_warnings", ["-i", "IN", "--macro", "-o", "j{n}.svg", "--info=json", "--dpi", "200"], [], 0),
     ("verified", ["-i", "IN", "--macro", "--verify", "-o", "v{n}.png"], [], 0),
+    ("micro_verified", ["-i", "IN", "--macro", "--micro", "--verify", "-o", "m{n:02}.png"], [], 0),
     ("one_symbol_unnumbered", ["--macro", "hello", "-o", "one.bmp", "--info"], [], 0),
     ("one_symbol_to_stdout", ["--macro", "hello", "-o", "-", "-f", "svg", "--info=json"], [], 0),
     ("many_symbols_unnumbered", ["-i", "IN", "--macro", "-o", "all.png"], [], 1),
