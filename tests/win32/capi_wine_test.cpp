@@ -293,6 +293,7 @@ TEST(WineCApi, HostileCallsFailAsTheNativeLibraryDoes) {
   pdf417_symbol* none = nullptr;
   unsigned char* data = nullptr;
   size_t size = 0;
+  int rowBytes = 0;
   pdf417_details details{};
   pdf417_options* o = options.get();
   const pdf417_symbol* s = symbol.get();
@@ -319,6 +320,13 @@ TEST(WineCApi, HostileCallsFailAsTheNativeLibraryDoes) {
       {"memory_null_data", [&] { return pdf417_write_memory(s, "png", nullptr, &size); }},
       {"memory_no_format", [&] { return pdf417_write_memory(s, nullptr, &data, &size); }},
       {"pixels_null_row_bytes", [&] { return pdf417_write_pixels(s, &data, &size, nullptr); }},
+      {"pixels_null_symbol", [&] { return pdf417_write_pixels(nullptr, &data, &size, &rowBytes); }},
+      {"pixels_null_pixels", [&] { return pdf417_write_pixels(s, nullptr, &size, &rowBytes); }},
+      {"pixels_null_size", [&] { return pdf417_write_pixels(s, &data, nullptr, &rowBytes); }},
+      {"info_null_symbol", [&] { return pdf417_symbol_info(nullptr, nullptr, nullptr, nullptr, nullptr); }},
+      {"file_empty_path", [&] { return pdf417_write_file(s, "png", ""); }},
+      {"memory_null_size", [&] { return pdf417_write_memory(s, "png", &data, nullptr); }},
+      {"copy_null_options", [&] { return static_cast<int>(pdf417_options_copy(nullptr) == nullptr); }},
   };
   for (const auto& [name, call] : native) {
     SCOPED_TRACE(name);

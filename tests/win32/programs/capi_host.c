@@ -257,6 +257,13 @@ static void Hostile(const char* folder) {
   Report("memory_null_data", pdf417_write_memory(symbol, "png", NULL, &size));
   Report("memory_no_format", pdf417_write_memory(symbol, NULL, &data, &size));
   Report("pixels_null_row_bytes", pdf417_write_pixels(symbol, &data, &size, NULL));
+  Report("pixels_null_symbol", pdf417_write_pixels(NULL, &data, &size, &rowBytes));
+  Report("pixels_null_pixels", pdf417_write_pixels(symbol, NULL, &size, &rowBytes));
+  Report("pixels_null_size", pdf417_write_pixels(symbol, &data, NULL, &rowBytes));
+  Report("info_null_symbol", pdf417_symbol_info(NULL, NULL, NULL, NULL, NULL));
+  Report("file_empty_path", pdf417_write_file(symbol, "png", ""));
+  Report("memory_null_size", pdf417_write_memory(symbol, "png", &data, NULL));
+  Report("copy_null_options", pdf417_options_copy(NULL) == NULL); /* 1: no copy, and the reason */
   printf("untouched %d\n", none == NULL && data == NULL && size == 0 && rowBytes == 0);
   /* NULL is a no-op for every free function. */
   pdf417_options_free(NULL);
