@@ -368,7 +368,10 @@ TEST(ReplaceFile, FifoWhoseReaderLeavesFailsWithoutKillingTheHost) {
 
 // Writers killed at random moments while they replace one file: the name
 // holds the old file or a whole new one, and only a kill in the instant
-// between naming the new file and renaming it may leave a temporary.
+// between naming the new file and renaming it may leave a temporary. That
+// instant is short but not nothing (on an ext4 disk mounted with discard,
+// about one run in three left two of the sixteen); a temporary named while
+// the file is written would be left by most of them.
 TEST(ReplaceFile, WritersKilledMidWayLeaveNoTemporaries) {
   TempDir dir;
   const std::string target = dir.File("out.bin");
@@ -385,7 +388,7 @@ TEST(ReplaceFile, WritersKilledMidWayLeaveNoTemporaries) {
     kill(child, SIGKILL);
     ASSERT_EQ(waitpid(child, nullptr, 0), child);
   }
-  EXPECT_LE(Temporaries(dir.path()), 1) << "of " << kWriters << " writers killed";
+  EXPECT_LE(Temporaries(dir.path()), kWriters / 4) << "of " << kWriters << " writers killed";
   if (fs::exists(target)) {
     EXPECT_TRUE(ReadFileBytes(target) == big) << "a torn file";
   }
