@@ -274,6 +274,9 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
       source = &file;
     }
     settings.inputName = line.batch == "-" ? "standard input" : line.batch;
+    // The pictures in flight hold no more pixels together than one may alone.
+    PixelBudget budget(std::stoull(OptionValue(options.get(), "max-pixels")));
+    settings.job.pixelsInFlight = &budget;
     RecordReader reader(*source, line.batchNul ? '\0' : '\n');
     return RunBatch(settings, reader, out, err);
   }

@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -17,6 +20,10 @@ struct SymbolDeleter {
   void operator()(pdf417_symbol* symbol) const { pdf417_symbol_free(symbol); }
 };
 using SymbolPtr = std::unique_ptr<pdf417_symbol, SymbolDeleter>;
+
+// Pictures from 16 megapixels (2 MB at a bit a pixel) on give their memory
+// back to the system when done.
+constexpr std::uint64_t kTrimmedPixels = std::uint64_t{1} << 24;
 
 std::string Reason(int code) {
   const std::string details = pdf417_last_error();
@@ -247,7 +254,24 @@ JobResult RunJob(const JobSettings& settings, std::span<const std::uint8_t> mess
     return fail(StatusOf(code), why);
   }
   const SymbolPtr symbol(made);
-  return WriteJob(settings, symbol.get(), message, path, number);
+  // A picture of pixels is as large in memory as it is drawn, and so is the
+  // one --verify reads; a picture of rectangles is not.
+  std::uint64_t pixels = 0;
+  if (settings.pixelsInFlight != nullptr && (settings.verify || settings.format == "bmp" || settings.format == "png")) {
+    int width = 0, height = 0;
+    if (pdf417_symbol_info(symbol.get(), nullptr, nullptr, &width, &height) == PDF417_OK) {
+      pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+    }
+  }
+  const PixelBudget::Hold hold(pixels > 0 ? settings.pixelsInFlight : nullptr, pixels);
+  JobResult written = WriteJob(settings, symbol.get(), message, path, number);
+#ifdef __GLIBC__
+  // Each thread's allocator arena would keep the largest picture it drew:
+  // given back, the budget bounds what the process holds, not only what is
+  // in flight. A large picture pays for it many times over in its drawing.
+  if (pixels >= kTrimmedPixels) malloc_trim(0);
+#endif
+  return written;
 }
 
 JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std::span<const std::uint8_t> message,

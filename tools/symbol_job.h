@@ -10,6 +10,7 @@
 #include <pdf417/pdf417.h>
 
 #include "command_line.h"
+#include "pixel_budget.h"
 
 namespace pdf417::tool {
 
@@ -32,6 +33,7 @@ struct JobSettings {
   bool physicalSizeAsked = false;  // -x or --dpi given: the X dimension printed is worth a warning
   InfoStyle info = InfoStyle::kNone;
   const char* numberName = "line";  // what --info=json calls the number: a batch's line, a sequence's symbol
+  PixelBudget* pixelsInFlight = nullptr;  // a batch's bound on what its BMP and PNG pictures hold at once
 };
 
 struct JobResult {

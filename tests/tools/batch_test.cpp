@@ -19,6 +19,7 @@
 #include "progress.h"
 #include "read_input.h"
 #include "support/decode.h"
+#include "support/sanitizer.h"
 #include "support/tool_process.h"
 
 namespace {
@@ -130,6 +131,27 @@ TEST(Batch, MemoryDoesNotGrowWithTheLines) {
   }
   EXPECT_LT(peak[1], peak[0] + 4096) << "kilobytes at its peak: " << peak[0] << " for " << counts[0]
                                      << " lines, " << peak[1] << " for " << counts[1];
+}
+
+// Large pictures wait for each other's pixels: eight threads drawing pictures
+// of 64 megapixels, any one of which takes max-pixels, hold little more than
+// one at a time (a BMP of 8 MB, a PNG of its rows and their deflated copy),
+// where each thread's own picture came to 100 and 240 MB.
+TEST(Batch, LargePicturesInFlightHoldNoMoreThanMaxPixels) {
+  if (pdf417::testing::UnderSanitizer()) GTEST_SKIP() << "a sanitizer keeps freed memory for itself";
+  TempDir dir;
+  std::string input;
+  for (int n = 1; n <= 16; ++n) input += "large " + std::to_string(n) + "\n";
+  WriteFileBytes(dir.File("lines.txt"), ToBytes(input));
+  for (const auto& [format, mostKilobytes] : {std::pair{"bmp", 64000L}, std::pair{"png", 160000L}}) {
+    const std::string command = "/usr/bin/time -f %M -o '" + dir.File("peak.txt") + "' '" + PDF417_TOOL_PATH +
+                                "' --batch '" + dir.File("lines.txt") + "' -o '" + dir.File("{n}.") + format +
+                                "' -j 8 -q --size 8000x8000 --max-pixels 70000000";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    EXPECT_LT(std::stol(Text(dir.File("peak.txt"))), mostKilobytes) << format << ": kilobytes at the peak";
+    EXPECT_TRUE(fs::exists(dir.File("16.") + format)) << format;
+  }
+  EXPECT_EQ(Decode(dir.File("16.bmp")), ToBytes("large 16"));
 }
 
 // NUL-separated records carry every other byte value, newlines included.
