@@ -467,6 +467,20 @@ void CApiPixels(benchmark::State& state, Case c, std::vector<std::pair<const cha
   }
 }
 
+// The least a picture's pixels cost: a block as large, allocated, filled and
+// copied once, as a picture drawn in one place and handed to another is.
+void PixelsFloor(benchmark::State& state, std::size_t size) {
+  std::vector<std::uint8_t> source(size, 0x5A);
+  for (auto _ : state) {
+    auto* block = static_cast<std::uint8_t*>(std::malloc(size));
+    std::memset(block, 0xFF, size);
+    std::memcpy(block, source.data(), size);
+    benchmark::DoNotOptimize(block);
+    benchmark::ClobberMemory();
+    std::free(block);
+  }
+}
+
 void RegisterCApi() {
   auto add = [](const std::string& name, auto&& function) {
     benchmark::RegisterBenchmark(name.c_str(), function)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -482,6 +496,15 @@ void RegisterCApi() {
   large.push_back({"row-height", "30"});
   large.push_back({"quiet-zone", "0"});
   add("capi_pixels/large", [large](benchmark::State& s) { CApiPixels(s, kLargePixels, large); });
+  // The same picture at 20 px modules: 6 columns of 200 bytes fill its width.
+  constexpr Case kWideModules{200, 0, 6, 3420, 2040};
+  auto wide = CApiSettings(kWideModules);
+  wide.push_back({"module-width", "20"});
+  wide.push_back({"row-height", "60"});
+  wide.push_back({"quiet-zone", "0"});
+  add("capi_pixels/large20", [wide](benchmark::State& s) { CApiPixels(s, kWideModules, wide); });
+  const std::size_t largeBytes = (3420 + 7) / 8 * std::size_t{2040};
+  add("capi_pixels/floor", [largeBytes](benchmark::State& s) { PixelsFloor(s, largeBytes); });
 }
 
 // A library that cannot encode a message is left out of that row.
