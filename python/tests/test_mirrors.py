@@ -59,9 +59,11 @@ def test_the_library_name_is_its_soname():
         pytest.skip("no readelf")
     dynamic = subprocess.run([readelf, "-d", pdf417.library_path], capture_output=True, text=True, check=True).stdout
     assert f"Library soname: [{_native._SONAME}]" in dynamic
-    # A wheel carries this one file: it may need only what every system has.
+    # A wheel carries this one file: it may need only what every system has
+    # (and, in a sanitized build, the sanitizers' runtimes).
     needed = set(re.findall(r"\(NEEDED\)\s+Shared library: \[([^]]+)\]", dynamic))
-    foreign = [name for name in needed if not re.fullmatch(r"lib(c|m|stdc\+\+|gcc_s)\.so\.\d+|ld-linux[\w.-]*", name)]
+    foreign = [name for name in needed
+               if not re.fullmatch(r"lib(c|m|stdc\+\+|gcc_s|asan|ubsan|tsan)\.so\.\d+|ld-linux[\w.-]*", name)]
     assert needed and not foreign, foreign
 
 
