@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "pdf417/pdf417.h"
+#include "support/bwipjs.h"
 #include "support/c_api_options.h"
 #include "support/decode.h"
 #include "support/symbol_reading.h"
@@ -155,19 +156,20 @@ std::vector<std::string> OurRows(const pdf417_symbol* symbol) {
 
 // Each of the three forms of ECI at its ends, and sets, on data with one best
 // plan (capitals, digits, or bytes text cannot carry), so that the modules
-// are zint's at the same level and columns: the ECI comes first, then the
-// latch, and capitals go on in text with none. ECI 0 is not here: zint
-// takes 0 for no ECI.
-TEST(CApiCharset, EachFormOfEciIsZintsModules) {
+// are zint's and bwip-js's at the same level and columns: the ECI comes
+// first, then the latch, and capitals go on in text with none. ECI 0 is not
+// here: zint takes 0 for no ECI.
+TEST(CApiCharset, EachFormOfEciIsZintsAndBwipJsModules) {
   struct Case {
     const char* name;
     const char* option;  // eci or charset
     const char* value;
     std::string text;
-    std::string bytes;  // what zint gets after the ECI: the set's, or the text
+    std::string set;  // the text in the set, where it is not bytes as given
     int eci;
     std::vector<int> first;  // the ECI's codewords, after the length descriptor
     int level, columns;
+    const std::string& Bytes() const { return set.empty() ? text : set; }  // what the others get after the ECI
   } const cases[] = {
       {"927, capitals", "eci", "3", "PDFSYMBOLWITHANECI", "", 3, {927, 3}, 2, 3},
       {"927, utf-8 kanji", "charset", "utf-8", "\u6771\u4eac\u90fd", "\xe6\x9d\xb1\xe4\xba\xac\xe9\x83\xbd", 26,
@@ -181,6 +183,12 @@ TEST(CApiCharset, EachFormOfEciIsZintsModules) {
       {"925 at its start, digits", "eci", "810900", std::string(44, '7'), "", 810900, {925, 0}, 5, 3},
       {"925 at its end, bytes", "eci", "811799", std::string(12, '\xf0'), "", 811799, {925, 899}, 3, 2},
   };
+#ifdef PDF417_NODE_PATH
+  std::vector<std::string> lines;
+  for (const Case& c : cases) lines.push_back(pdf417::testing::BwipJsLine(c.columns, c.Bytes(), c.eci, c.level));
+  const std::vector<std::vector<std::string>> bwip = pdf417::testing::BwipJsRows("pdf417", lines);
+  ASSERT_EQ(bwip.size(), std::size(cases));
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const OptionsPtr options = Options({{c.option, c.value}, {"ec-level", std::to_string(c.level)},
@@ -197,9 +205,12 @@ TEST(CApiCharset, EachFormOfEciIsZintsModules) {
     pdf417_free(codewords);
     ASSERT_GT(cw.size(), c.first.size() + 1);
     EXPECT_EQ(std::vector<int>(cw.begin() + 1, cw.begin() + 1 + static_cast<long>(c.first.size())), c.first);
-    const std::vector<std::string> zint = ZintRows(c.bytes.empty() ? c.text : c.bytes, c.eci, c.level, c.columns);
+    const std::vector<std::string> zint = ZintRows(c.Bytes(), c.eci, c.level, c.columns);
     ASSERT_FALSE(zint.empty());
     EXPECT_EQ(OurRows(symbol.get()), zint);
+#ifdef PDF417_NODE_PATH
+    EXPECT_EQ(OurRows(symbol.get()), bwip[static_cast<std::size_t>(&c - cases)]) << "bwip-js";
+#endif
   }
 }
 
