@@ -1,14 +1,16 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 // Text in character sets through the C API: what zxing-cpp reads back (the
-// text, and whether it met an ECI), the ECI in the details, and refusals that
-// say where the text goes wrong.
+// text, and whether it met an ECI), the ECI in the details, zint's modules
+// after each form of ECI, and refusals that say where the text goes wrong.
 #include <gtest/gtest.h>
+#include <zint.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "pdf417/pdf417.h"
+#include "support/bwipjs.h"
 #include "support/c_api_options.h"
 #include "support/decode.h"
 #include "support/symbol_reading.h"
@@ -114,6 +116,102 @@ TEST(CApiCharset, EciWritesTheNumberAndLeavesTheBytes) {
   OptionsPtr options(pdf417_options_new());
   EXPECT_EQ(pdf417_options_set(options.get(), "eci", "811800"), PDF417_ERROR_INVALID_VALUE);
   EXPECT_EQ(pdf417_options_set(options.get(), "eci", "-1"), PDF417_ERROR_INVALID_VALUE);
+}
+
+// zint's rows of modules for the bytes after the ECI, '1' a bar, at the
+// level and columns given; empty when it refuses them.
+std::vector<std::string> ZintRows(const std::string& bytes, int eci, int level, int columns) {
+  zint_symbol* symbol = ZBarcode_Create();
+  symbol->symbology = BARCODE_PDF417;
+  symbol->input_mode = DATA_MODE;
+  symbol->eci = eci;
+  symbol->option_1 = level;
+  symbol->option_2 = columns;
+  std::vector<std::string> rows;
+  if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size())) == 0) {
+    for (int r = 0; r < symbol->rows; ++r) {
+      std::string line;
+      for (int x = 0; x < symbol->width; ++x) line += (symbol->encoded_data[r][x >> 3] >> (x & 7)) & 1 ? '1' : '0';
+      rows.push_back(line);
+    }
+  }
+  ZBarcode_Delete(symbol);
+  return rows;
+}
+
+std::vector<std::string> OurRows(const pdf417_symbol* symbol) {
+  unsigned char* bits = nullptr;
+  std::size_t size = 0;
+  int rows = 0, width = 0, rowBytes = 0;
+  EXPECT_EQ(pdf417_symbol_modules(symbol, &bits, &size, &rows, &width, &rowBytes), PDF417_OK);
+  std::vector<std::string> out;
+  for (int r = 0; r < rows; ++r) {
+    std::string line;
+    for (int x = 0; x < width; ++x) line += bits[r * rowBytes + x / 8] >> (7 - x % 8) & 1 ? '1' : '0';
+    out.push_back(line);
+  }
+  pdf417_free(bits);
+  return out;
+}
+
+// Each of the three forms of ECI at its ends, and sets, on data with one best
+// plan (capitals, digits, or bytes text cannot carry), so that the modules
+// are zint's and bwip-js's at the same level and columns: the ECI comes
+// first, then the latch, and capitals go on in text with none. ECI 0 is not
+// here: zint takes 0 for no ECI.
+TEST(CApiCharset, EachFormOfEciIsZintsAndBwipJsModules) {
+  struct Case {
+    const char* name;
+    const char* option;  // eci or charset
+    const char* value;
+    std::string text;
+    std::string set;  // the text in the set, where it is not bytes as given
+    int eci;
+    std::vector<int> first;  // the ECI's codewords, after the length descriptor
+    int level, columns;
+    const std::string& Bytes() const { return set.empty() ? text : set; }  // what the others get after the ECI
+  } const cases[] = {
+      {"927, capitals", "eci", "3", "PDFSYMBOLWITHANECI", "", 3, {927, 3}, 2, 3},
+      {"927, utf-8 kanji", "charset", "utf-8", "\u6771\u4eac\u90fd", "\xe6\x9d\xb1\xe4\xba\xac\xe9\x83\xbd", 26,
+       {927, 26}, 1, 2},
+      {"927, iso-8859-2", "charset", "iso-8859-2", "\u017d\u0164\u010c\u0158\u0160", "\xae\xab\xc8\xd8\xa9", 4,
+       {927, 4}, 3, 4},
+      {"927, shift_jis", "charset", "shift_jis", "\u6771\u4eac", "\x93\x8c\x8b\x9e", 20, {927, 20}, 2, 2},
+      {"927 at its end, digits", "eci", "899", "31415926535897932384626433", "", 899, {927, 899}, 4, 5},
+      {"926 at its start, capitals", "eci", "900", "THEQUICKBROWNFOX", "", 900, {926, 0, 0}, 0, 1},
+      {"926 at its end, bytes", "eci", "810899", "\x80\xff\x9c\xe9\x81\xc3\xa0", "", 810899, {926, 899, 899}, 2, 6},
+      {"925 at its start, digits", "eci", "810900", std::string(44, '7'), "", 810900, {925, 0}, 5, 3},
+      {"925 at its end, bytes", "eci", "811799", std::string(12, '\xf0'), "", 811799, {925, 899}, 3, 2},
+  };
+#ifdef PDF417_NODE_PATH
+  std::vector<std::string> lines;
+  for (const Case& c : cases) lines.push_back(pdf417::testing::BwipJsLine(c.columns, c.Bytes(), c.eci, c.level));
+  const std::vector<std::vector<std::string>> bwip = pdf417::testing::BwipJsRows("pdf417", lines);
+  ASSERT_EQ(bwip.size(), std::size(cases));
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const OptionsPtr options = Options({{c.option, c.value}, {"ec-level", std::to_string(c.level)},
+                                        {"columns", std::to_string(c.columns)}});
+    const SymbolPtr symbol = Encode(options, c.text);
+    ASSERT_TRUE(symbol);
+    pdf417_details details{};
+    ASSERT_EQ(pdf417_symbol_details_sized(symbol.get(), &details, sizeof details), PDF417_OK);
+    EXPECT_EQ(details.eci, c.eci);
+    unsigned short* codewords = nullptr;
+    std::size_t count = 0;
+    ASSERT_EQ(pdf417_symbol_codewords(symbol.get(), &codewords, &count), PDF417_OK);
+    const std::vector<int> cw(codewords, codewords + count);
+    pdf417_free(codewords);
+    ASSERT_GT(cw.size(), c.first.size() + 1);
+    EXPECT_EQ(std::vector<int>(cw.begin() + 1, cw.begin() + 1 + static_cast<long>(c.first.size())), c.first);
+    const std::vector<std::string> zint = ZintRows(c.Bytes(), c.eci, c.level, c.columns);
+    ASSERT_FALSE(zint.empty());
+    EXPECT_EQ(OurRows(symbol.get()), zint);
+#ifdef PDF417_NODE_PATH
+    EXPECT_EQ(OurRows(symbol.get()), bwip[static_cast<std::size_t>(&c - cases)]) << "bwip-js";
+#endif
+  }
 }
 
 TEST(CApiCharset, RefusesTextItCannotCarryAndSaysWhere) {

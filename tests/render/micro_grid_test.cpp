@@ -17,6 +17,7 @@
 #include "encoder/macro_sequence.h"
 #include "encoder/micro_encode.h"
 #include "render/patterns.h"
+#include "support/bwipjs.h"
 #include "support/decode.h"
 
 namespace pdf417 {
@@ -155,43 +156,18 @@ TEST(MicroGrid, ModuleForModuleAsZint) {
 }
 
 #ifdef PDF417_NODE_PATH
-// bwip-js, run by node over all cases at once.
 std::vector<Modules> BwipJs(const std::vector<SameCodewordsCase>& cases) {
-  testing::TempDir dir;
-  std::string input;
+  std::vector<std::string> lines;
   for (const SameCodewordsCase& c : cases) {
-    input += std::to_string(c.columns) + ' ';
-    for (const std::uint8_t b : c.data) {
-      static const char hex[] = "0123456789abcdef";
-      input += hex[b >> 4];
-      input += hex[b & 15];
-    }
-    if (c.eci >= 0) input += ' ' + std::to_string(c.eci);
-    input += '\n';
+    lines.push_back(testing::BwipJsLine(c.columns, std::string(c.data.begin(), c.data.end()), c.eci));
   }
-  testing::WriteFileBytes(dir.File("in"), Bytes(input.begin(), input.end()));
-  const std::string command = std::string("NODE_PATH='") + PDF417_BWIPJS_MODULES + "' node '" + PDF417_BWIPJS_SCRIPT +
-                              "' < '" + dir.File("in") + "' > '" + dir.File("out") + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  const Bytes output = testing::ReadFileBytes(dir.File("out"));
-  std::vector<Modules> out(1);
-  std::string line;
-  for (const std::uint8_t b : output) {
-    if (b != '\n') {
-      line += static_cast<char>(b);
-    } else if (line.empty()) {
-      out.emplace_back();
-    } else {
-      out.back().lines.push_back(line);
-      out.back().rows += 1;
-      out.back().width = static_cast<int>(line.size());
-      line.clear();
-    }
+  std::vector<Modules> out;
+  for (std::vector<std::string>& rows : testing::BwipJsRows("micropdf417", lines)) {
+    const int width = rows.empty() ? 0 : static_cast<int>(rows.back().size());
+    out.push_back({static_cast<int>(rows.size()), width, std::move(rows)});
   }
-  out.pop_back();
   return out;
 }
-
 #endif
 
 TEST(MicroGrid, ModuleForModuleAsBwipJs) {
