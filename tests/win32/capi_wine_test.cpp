@@ -456,7 +456,8 @@ TEST(WineCApi, EightThreadsAtOnceEachDrawTheirOwnSymbol) {
 
 // The careless calls: the DLL's codes and words are the native library's.
 // Where the words name a path, the code and the path are compared, as the
-// system's own words for the failure differ.
+// system's own words for the failure differ; where they name a struct's size,
+// it is the size of the host's struct.
 TEST(WineCApi, HostileCallsFailAsTheNativeLibraryDoes) {
   TempDir dir;
   const HostRun run = RunCapiHost({"set=size=400x200", "encode=" + Hex("hostile"), "hostile=" + WindowsPath(dir.path())});
@@ -482,6 +483,10 @@ TEST(WineCApi, HostileCallsFailAsTheNativeLibraryDoes) {
   size_t size = 0;
   int rowBytes = 0;
   pdf417_details details{};
+  unsigned short* words = nullptr;
+  pdf417_option_info info{};
+  char value[256] = "";
+  const char* format = nullptr;
   pdf417_options* o = options.get();
   const pdf417_symbol* s = symbol.get();
   const std::string folder = dir.path();
@@ -514,6 +519,21 @@ TEST(WineCApi, HostileCallsFailAsTheNativeLibraryDoes) {
       {"file_empty_path", [&] { return pdf417_write_file(s, "png", ""); }},
       {"memory_null_size", [&] { return pdf417_write_memory(s, "png", &data, nullptr); }},
       {"copy_null_options", [&] { return static_cast<int>(pdf417_options_copy(nullptr) == nullptr); }},
+      {"picture_null_symbol", [&] { return static_cast<int>(pdf417_picture_new(nullptr, o) == nullptr); }},
+      {"picture_size_null_picture", [&] { return pdf417_picture_size(nullptr, nullptr, nullptr); }},
+      {"picture_file_null_picture", [&] { return pdf417_picture_write_file(nullptr, "png", "x.png"); }},
+      {"picture_memory_null_picture", [&] { return pdf417_picture_write_memory(nullptr, "png", &data, &size); }},
+      {"picture_pixels_null_picture", [&] { return pdf417_picture_write_pixels(nullptr, &data, &size, &rowBytes); }},
+      {"details_sized_too_small", [&] { return pdf417_symbol_details_sized(s, &details, sizeof(int)); }},
+      {"modules_null_bits", [&] { return pdf417_symbol_modules(s, nullptr, &size, nullptr, nullptr, nullptr); }},
+      {"codewords_null_count", [&] { return pdf417_symbol_codewords(s, &words, nullptr); }},
+      {"option_info_negative", [&] { return info.size = sizeof info, pdf417_option_info_get(-1, &info); }},
+      {"option_info_null", [&] { return pdf417_option_info_get(0, nullptr); }},
+      {"option_info_too_small", [&] { return info.size = 1, pdf417_option_info_get(0, &info); }},
+      {"get_unknown_name", [&] { return pdf417_options_get(o, "no-such-option", value, sizeof value); }},
+      {"get_small_buffer", [&] { return pdf417_options_get(o, "size", value, 4); }},
+      {"format_unknown", [&] { return pdf417_format_from_path("x.gif", &format); }},
+      {"format_null_path", [&] { return pdf417_format_from_path(nullptr, &format); }},
   };
   for (const auto& [name, call] : native) {
     SCOPED_TRACE(name);
@@ -522,6 +542,13 @@ TEST(WineCApi, HostileCallsFailAsTheNativeLibraryDoes) {
     EXPECT_EQ(dll[name].first, code);
     if (name.rfind("file_missing", 0) == 0 || name.rfind("file_is", 0) == 0) {
       EXPECT_NE(dll[name].second.find(WindowsPath(dir.path())), std::string::npos) << dll[name].second;
+    } else if (name == "option_info_too_small") {
+      // The size it asks for is the host's struct's, which has 32-bit pointers in the 32-bit DLL.
+      std::string text = pdf417_last_error();
+      const std::string nativeSize = std::to_string(sizeof(pdf417_option_info));
+      ASSERT_TRUE(text.ends_with(nativeSize)) << text;
+      text.replace(text.size() - nativeSize.size(), nativeSize.size(), run["option-info-size"]);
+      EXPECT_EQ(dll[name].second, text);
     } else {
       EXPECT_EQ(dll[name].second, pdf417_last_error());
     }

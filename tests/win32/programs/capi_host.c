@@ -42,7 +42,8 @@
                           see its own last error; thread i's first BMP as
                           FOLDER\thread-i.bmp; then all write FOLDER\shared.bmp
                           again and again: "threads GOOD"
-     hostile=FOLDER       the calls that must fail cleanly: "hostile NAME CODE LAST_ERROR"
+     hostile=FOLDER       the calls that must fail cleanly: "hostile NAME CODE LAST_ERROR",
+                          and the struct size one names: "option-info-size N"
      codepage=N           whether the system has that code page: "codepage N VALID"
 
    Exit code 0 when every step could be carried out, 2 when one could not. */
@@ -300,6 +301,10 @@ static void Hostile(const char* folder) {
   size_t size = 0;
   int rowBytes = 0;
   pdf417_details details;
+  unsigned short* words = NULL;
+  pdf417_option_info info;
+  char value[256] = "";
+  const char* format = NULL;
   char path[MAX_PATH];
   if (symbol == NULL) Fail("hostile needs a symbol");
   Report("set_null_options", pdf417_options_set(NULL, "ec-level", "1"));
@@ -330,11 +335,31 @@ static void Hostile(const char* folder) {
   Report("file_empty_path", pdf417_write_file(symbol, "png", ""));
   Report("memory_null_size", pdf417_write_memory(symbol, "png", &data, NULL));
   Report("copy_null_options", pdf417_options_copy(NULL) == NULL); /* 1: no copy, and the reason */
-  printf("untouched %d\n", none == NULL && data == NULL && size == 0 && rowBytes == 0);
+  Report("picture_null_symbol", pdf417_picture_new(NULL, options) == NULL);
+  Report("picture_size_null_picture", pdf417_picture_size(NULL, NULL, NULL));
+  Report("picture_file_null_picture", pdf417_picture_write_file(NULL, "png", "x.png"));
+  Report("picture_memory_null_picture", pdf417_picture_write_memory(NULL, "png", &data, &size));
+  Report("picture_pixels_null_picture", pdf417_picture_write_pixels(NULL, &data, &size, &rowBytes));
+  Report("details_sized_too_small", pdf417_symbol_details_sized(symbol, &details, sizeof(int)));
+  Report("modules_null_bits", pdf417_symbol_modules(symbol, NULL, &size, NULL, NULL, NULL));
+  Report("codewords_null_count", pdf417_symbol_codewords(symbol, &words, NULL));
+  info.size = sizeof info;
+  Report("option_info_negative", pdf417_option_info_get(-1, &info));
+  Report("option_info_null", pdf417_option_info_get(0, NULL));
+  info.size = 1;
+  Report("option_info_too_small", pdf417_option_info_get(0, &info));
+  printf("option-info-size %u\n", (unsigned)sizeof info); /* which that refusal names */
+  Report("get_unknown_name", pdf417_options_get(options, "no-such-option", value, sizeof value));
+  Report("get_small_buffer", pdf417_options_get(options, "size", value, 4));
+  Report("format_unknown", pdf417_format_from_path("x.gif", &format));
+  Report("format_null_path", pdf417_format_from_path(NULL, &format));
+  printf("untouched %d\n", none == NULL && data == NULL && size == 0 && rowBytes == 0 && words == NULL &&
+                               format == NULL && value[0] == '\0');
   /* NULL is a no-op for every free function. */
   pdf417_options_free(NULL);
   pdf417_symbol_free(NULL);
   pdf417_sequence_free(NULL);
+  pdf417_picture_free(NULL);
   pdf417_free(NULL);
 }
 
