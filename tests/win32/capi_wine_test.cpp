@@ -27,6 +27,7 @@ namespace {
 using namespace pdf417::wine;
 using pdf417::testing::DecodePdf417;
 using pdf417::testing::OptionsPtr;
+using pdf417::testing::PicturePtr;
 using pdf417::testing::ReadFileBytes;
 using pdf417::testing::ReadOneBitBmp;
 using pdf417::testing::ReadPng;
@@ -38,18 +39,21 @@ using OptionList = std::vector<std::pair<std::string, std::string>>;
 
 HostRun RunCapiHost(const std::vector<std::string>& steps) { return RunWindowsProgram(PDF417_CAPI_HOST, steps); }
 
-// The host's steps that set these options.
-// What the host said of each encode step, in order: "CODE last-error".
-std::vector<std::string> EncodeAnswers(const HostRun& run) {
+// What the host said of each step that answers with this word, in order,
+// without the word: for encode steps "CODE last-error".
+std::vector<std::string> Answers(const HostRun& run, const std::string& word) {
   std::vector<std::string> said;
   std::istringstream lines(run.result.output);
   for (std::string line; std::getline(lines, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("encode ", 0) == 0) said.push_back(line.substr(7));
+    if (line.rfind(word + " ", 0) == 0) said.push_back(line.substr(word.size() + 1));
   }
   return said;
 }
 
+std::vector<std::string> EncodeAnswers(const HostRun& run) { return Answers(run, "encode"); }
+
+// The host's steps that set these options.
 std::vector<std::string> SetSteps(const OptionList& options) {
   std::vector<std::string> steps;
   for (const auto& [name, value] : options) steps.push_back("set=" + name + "=" + value);
@@ -87,6 +91,19 @@ std::string DetailsLine(const pdf417_symbol* symbol) {
                 d.data_codewords, d.pad_codewords, d.ec_codewords, d.ec_level, d.module_width, d.row_height,
                 d.image_width, d.image_height, d.quiet_zone, d.orientation, d.dpi, d.x_dimension, d.columns_asked,
                 d.macro_index, d.macro_count);
+  return line;
+}
+
+// All the details, as the host prints those of pdf417_symbol_details_sized.
+std::string SizedDetailsLine(const pdf417_symbol* symbol) {
+  pdf417_details d{};
+  if (pdf417_symbol_details_sized(symbol, &d, sizeof d) != PDF417_OK) return "(none)";
+  char line[512];
+  std::snprintf(line, sizeof line, "%d %d %d %d %d %d %d %d %d %d %d %d %.6g %.6g %d %d %d %d %d %d %d %d %s",
+                d.rows, d.columns, d.data_codewords, d.pad_codewords, d.ec_codewords, d.ec_level, d.module_width,
+                d.row_height, d.image_width, d.image_height, d.quiet_zone, d.orientation, d.dpi, d.x_dimension,
+                d.columns_asked, d.macro_index, d.macro_count, d.recommended_ec_level, d.row_modules, d.compact,
+                d.micro, d.eci, d.charset == nullptr ? "-" : d.charset);
   return line;
 }
 
@@ -238,6 +255,176 @@ TEST(WineCApi, ASequenceAndAStreamAreTheNativeSequence) {
   }
 }
 
+// One symbol redrawn at other picture options, or at its own, in the DLL:
+// the symbol's grid, codewords, details and BMP, and the picture's size,
+// BMP, WMF and SVG bytes and PNG and raw pixels, are the native library's,
+// drawn after the symbol is freed; a picture refused is refused in the
+// native words.
+struct RedrawCase {
+  const char* name;
+  OptionList symbol;
+  OptionList picture;  // ignored when own
+  bool own;
+  std::string data;
+};
+void PrintTo(const RedrawCase& c, std::ostream* out) { *out << c.name; }
+
+const RedrawCase kRedrawCases[] = {
+    {"defaults_at_rot90_colours_frame",
+     {},
+     {{"orientation", "90"}, {"bar-color", "#203040"}, {"background-color", "#fff0e0"}, {"frame", "solid"},
+      {"module-width", "3"}, {"row-height", "7"}},
+     false,
+     "Redrawn under Windows"},
+    {"compact_ec4_at_fixed_size_rot180",
+     {{"compact", "true"}, {"ec-level", "4"}, {"columns", "5"}},
+     {{"size", "640x300"}, {"orientation", "180"}, {"quiet-zone", "4"}},
+     false,
+     "compact 0123456789"},
+    {"micro_at_300dpi_rot270",
+     {{"micro", "true"}, {"columns", "2"}},
+     {{"dpi", "300"}, {"x-dimension", "0.03"}, {"orientation", "270"}},
+     false,
+     "MicroPDF417 from Windows"},
+    {"micro_charset_at_its_own", {{"micro", "true"}, {"charset", "iso-8859-2"}}, {}, true, "Zażółć gęślą"},
+    {"macro_charset_at_its_own", {{"macro", "true"}, {"charset", "auto"}, {"ec-level", "3"}}, {}, true, "Grüße"},
+    {"too_small_a_size", {{"columns", "6"}}, {{"size", "60x30"}}, false, "refused picture"},
+};
+
+class WineCApiRedraw : public ::testing::TestWithParam<RedrawCase> {};
+
+TEST_P(WineCApiRedraw, MatchesTheNativeRedraw) {
+  const RedrawCase& c = GetParam();
+  TempDir dir;
+  const SymbolPtr symbol = NativeSymbol(c.symbol, c.data);
+  ASSERT_NE(symbol, nullptr);
+  const OptionsPtr pictureOptions = NativeOptions(c.picture);
+  const PicturePtr picture(pdf417_picture_new(symbol.get(), c.own ? nullptr : pictureOptions.get()));
+  const std::string refusal = picture ? "" : pdf417_last_error();
+
+  std::vector<std::string> steps = SetSteps(c.symbol);
+  for (const std::string& step : {"encode=" + Hex(c.data), std::string("details-sized"),
+                                  "modules=" + WindowsPath(dir.File("modules.bin")), std::string("codewords"),
+                                  "memory=bmp," + WindowsPath(dir.File("symbol.bmp")), std::string("reset")}) {
+    steps.push_back(step);
+  }
+  for (const std::string& step : SetSteps(c.picture)) steps.push_back(step);
+  steps.push_back(c.own ? "picture=own" : "picture");
+  steps.push_back("free-symbol");
+  if (picture) {
+    for (const char* format : {"bmp", "wmf", "svg", "png"}) {
+      steps.push_back(std::string("picture-memory=") + format + "," + WindowsPath(dir.File(std::string("picture.") + format)));
+    }
+    steps.push_back("picture-file=bmp," + WindowsPath(dir.File("file.bmp")));
+    steps.push_back("picture-pixels=" + WindowsPath(dir.File("pixels.bin")));
+  }
+  const HostRun run = RunCapiHost(steps);
+  EXPECT_HOST_RAN(run);
+  ASSERT_EQ(run["encode"], "0 ");
+
+  EXPECT_EQ(run["details-sized"], SizedDetailsLine(symbol.get()));
+  unsigned char* bits = nullptr;
+  size_t size = 0;
+  int rows = 0, width = 0, rowBytes = 0;
+  ASSERT_EQ(pdf417_symbol_modules(symbol.get(), &bits, &size, &rows, &width, &rowBytes), PDF417_OK);
+  const Bytes modules(bits, bits + size);
+  pdf417_free(bits);
+  EXPECT_EQ(run["modules"], "0 " + std::to_string(size) + " " + std::to_string(rows) + " " + std::to_string(width) +
+                                " " + std::to_string(rowBytes));
+  EXPECT_TRUE(ReadFileBytes(dir.File("modules.bin")) == modules);
+  unsigned short* words = nullptr;
+  size_t count = 0;
+  ASSERT_EQ(pdf417_symbol_codewords(symbol.get(), &words, &count), PDF417_OK);
+  std::string codewords = "0 " + std::to_string(count);
+  for (size_t i = 0; i < count; ++i) codewords += " " + std::to_string(words[i]);
+  pdf417_free(words);
+  EXPECT_EQ(run["codewords"], codewords);
+  EXPECT_EQ(Difference(ReadFileBytes(dir.File("symbol.bmp")), NativeMemory(symbol.get(), "bmp")), "same");
+
+  if (!picture) {
+    EXPECT_EQ(run["picture"], "0 0 0 " + refusal);
+    return;
+  }
+  int pictureWidth = 0, pictureHeight = 0;
+  ASSERT_EQ(pdf417_picture_size(picture.get(), &pictureWidth, &pictureHeight), PDF417_OK);
+  EXPECT_EQ(run["picture"], "1 " + std::to_string(pictureWidth) + " " + std::to_string(pictureHeight) + " ");
+  const auto nativeMemory = [&](const char* format) {
+    unsigned char* data = nullptr;
+    size_t n = 0;
+    EXPECT_EQ(pdf417_picture_write_memory(picture.get(), format, &data, &n), PDF417_OK) << format;
+    Bytes bytes(data, data + n);
+    pdf417_free(data);
+    return bytes;
+  };
+  for (const char* format : {"bmp", "wmf", "svg"}) {
+    SCOPED_TRACE(format);
+    EXPECT_EQ(Difference(ReadFileBytes(dir.File(std::string("picture.") + format)), nativeMemory(format)), "same");
+  }
+  EXPECT_EQ(Difference(ReadFileBytes(dir.File("file.bmp")), ReadFileBytes(dir.File("picture.bmp"))), "same")
+      << "a file holds what memory does";
+  const auto png = ReadPng(ReadFileBytes(dir.File("picture.png"))), expected = ReadPng(nativeMemory("png"));
+  ASSERT_TRUE(png && expected);
+  EXPECT_EQ(png->width, expected->width);
+  EXPECT_EQ(png->height, expected->height);
+  EXPECT_TRUE(png->pixels == expected->pixels);
+  unsigned char* pixels = nullptr;
+  ASSERT_EQ(pdf417_picture_write_pixels(picture.get(), &pixels, &size, &rowBytes), PDF417_OK);
+  EXPECT_EQ(run["picture-pixels"], "0 " + std::to_string(rowBytes));
+  EXPECT_TRUE(ReadFileBytes(dir.File("pixels.bin")) == Bytes(pixels, pixels + size));
+  pdf417_free(pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Symbols, WineCApiRedraw, ::testing::ValuesIn(kRedrawCases),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+// The catalogue through the DLL is the native one, name for name and field
+// for field, and so are the values that options set away from their
+// defaults give back, the formats that paths ask for and the version.
+TEST(WineCApi, TheCatalogueFormatsAndVersionAreTheNativeOnes) {
+  const OptionList options{{"ec-level", "3"},  {"size", "600x300"},      {"bar-color", "#102030"},
+                           {"micro", "true"},  {"charset", "shift_jis"}, {"macro-file-name", "a b.txt"},
+                           {"x-dimension", "0.05"}};
+  const std::vector<std::string> paths{"picture.PNG", "a.b.Svg", "folder.emf/name", "name",  ".png",
+                                       "x.gif",       "x.",      "x.Wmf",           "x.bmp", ""};
+  std::vector<std::string> steps = SetSteps(options);
+  steps.push_back("catalogue");
+  for (const std::string& path : paths) steps.push_back("format=" + path);
+  steps.push_back("version");
+  const HostRun run = RunCapiHost(steps);
+  EXPECT_HOST_RAN(run);
+
+  const OptionsPtr native = NativeOptions(options);
+  std::vector<std::string> catalogue;
+  int index = 0;
+  for (; pdf417_option_name(index) != nullptr; ++index) {
+    pdf417_option_info info{};
+    info.size = sizeof info;
+    ASSERT_EQ(pdf417_option_info_get(index, &info), PDF417_OK);
+    char value[256] = "";
+    const int code = pdf417_options_get(native.get(), pdf417_option_name(index), value, sizeof value);
+    std::ostringstream line;
+    line << index << '\t' << info.name << '\t' << info.type << '\t' << info.values << '\t' << info.default_value
+         << '\t' << info.picture << '\t' << info.help << '\t' << code << '\t' << value;
+    catalogue.push_back(line.str());
+  }
+  ASSERT_GT(index, 0);
+  const std::vector<std::string> said = Answers(run, "option");
+  ASSERT_EQ(said.size(), catalogue.size()) << run.result.output;
+  for (std::size_t i = 0; i < said.size(); ++i) EXPECT_EQ(said[i], catalogue[i]);
+  pdf417_option_info past{};
+  past.size = sizeof past;
+  EXPECT_EQ(run["options"], std::to_string(index) + " 1 " + std::to_string(pdf417_option_info_get(index, &past)));
+
+  std::vector<std::string> formats;
+  for (const std::string& path : paths) {
+    const char* format = nullptr;
+    const int code = pdf417_format_from_path(path.c_str(), &format);
+    formats.push_back(std::to_string(code) + " " + (format == nullptr ? "-" : format) + " " + path);
+  }
+  EXPECT_EQ(Answers(run, "format"), formats);
+  EXPECT_EQ(run["version"], pdf417_version());
+}
+
 // Eight threads at once, each with its own data and its own failure, share
 // one options object: each gets its own pictures and its own last error, and
 // their writes to one file all succeed, one after another.
@@ -269,7 +456,8 @@ TEST(WineCApi, EightThreadsAtOnceEachDrawTheirOwnSymbol) {
 
 // The careless calls: the DLL's codes and words are the native library's.
 // Where the words name a path, the code and the path are compared, as the
-// system's own words for the failure differ.
+// system's own words for the failure differ; where they name a struct's size,
+// it is the size of the host's struct.
 TEST(WineCApi, HostileCallsFailAsTheNativeLibraryDoes) {
   TempDir dir;
   const HostRun run = RunCapiHost({"set=size=400x200", "encode=" + Hex("hostile"), "hostile=" + WindowsPath(dir.path())});
@@ -295,6 +483,10 @@ TEST(WineCApi, HostileCallsFailAsTheNativeLibraryDoes) {
   size_t size = 0;
   int rowBytes = 0;
   pdf417_details details{};
+  unsigned short* words = nullptr;
+  pdf417_option_info info{};
+  char value[256] = "";
+  const char* format = nullptr;
   pdf417_options* o = options.get();
   const pdf417_symbol* s = symbol.get();
   const std::string folder = dir.path();
@@ -327,6 +519,21 @@ TEST(WineCApi, HostileCallsFailAsTheNativeLibraryDoes) {
       {"file_empty_path", [&] { return pdf417_write_file(s, "png", ""); }},
       {"memory_null_size", [&] { return pdf417_write_memory(s, "png", &data, nullptr); }},
       {"copy_null_options", [&] { return static_cast<int>(pdf417_options_copy(nullptr) == nullptr); }},
+      {"picture_null_symbol", [&] { return static_cast<int>(pdf417_picture_new(nullptr, o) == nullptr); }},
+      {"picture_size_null_picture", [&] { return pdf417_picture_size(nullptr, nullptr, nullptr); }},
+      {"picture_file_null_picture", [&] { return pdf417_picture_write_file(nullptr, "png", "x.png"); }},
+      {"picture_memory_null_picture", [&] { return pdf417_picture_write_memory(nullptr, "png", &data, &size); }},
+      {"picture_pixels_null_picture", [&] { return pdf417_picture_write_pixels(nullptr, &data, &size, &rowBytes); }},
+      {"details_sized_too_small", [&] { return pdf417_symbol_details_sized(s, &details, sizeof(int)); }},
+      {"modules_null_bits", [&] { return pdf417_symbol_modules(s, nullptr, &size, nullptr, nullptr, nullptr); }},
+      {"codewords_null_count", [&] { return pdf417_symbol_codewords(s, &words, nullptr); }},
+      {"option_info_negative", [&] { return info.size = sizeof info, pdf417_option_info_get(-1, &info); }},
+      {"option_info_null", [&] { return pdf417_option_info_get(0, nullptr); }},
+      {"option_info_too_small", [&] { return info.size = 1, pdf417_option_info_get(0, &info); }},
+      {"get_unknown_name", [&] { return pdf417_options_get(o, "no-such-option", value, sizeof value); }},
+      {"get_small_buffer", [&] { return pdf417_options_get(o, "size", value, 4); }},
+      {"format_unknown", [&] { return pdf417_format_from_path("x.gif", &format); }},
+      {"format_null_path", [&] { return pdf417_format_from_path(nullptr, &format); }},
   };
   for (const auto& [name, call] : native) {
     SCOPED_TRACE(name);
@@ -335,6 +542,13 @@ TEST(WineCApi, HostileCallsFailAsTheNativeLibraryDoes) {
     EXPECT_EQ(dll[name].first, code);
     if (name.rfind("file_missing", 0) == 0 || name.rfind("file_is", 0) == 0) {
       EXPECT_NE(dll[name].second.find(WindowsPath(dir.path())), std::string::npos) << dll[name].second;
+    } else if (name == "option_info_too_small") {
+      // The size it asks for is the host's struct's, which has 32-bit pointers in the 32-bit DLL.
+      std::string text = pdf417_last_error();
+      const std::string nativeSize = std::to_string(sizeof(pdf417_option_info));
+      ASSERT_TRUE(text.ends_with(nativeSize)) << text;
+      text.replace(text.size() - nativeSize.size(), nativeSize.size(), run["option-info-size"]);
+      EXPECT_EQ(dll[name].second, text);
     } else {
       EXPECT_EQ(dll[name].second, pdf417_last_error());
     }

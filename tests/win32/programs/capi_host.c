@@ -2,16 +2,35 @@
 /* A Windows host of the C API, in plain C and linked against the import
    library, as a MinGW or MSVC host links it. Run under Wine by the native
    tests, which compare what it prints and writes with the native library's.
-   It keeps one options object and the latest symbol, and carries out its
-   arguments in order:
+   It keeps one options object, the latest symbol and the latest picture, and
+   carries out its arguments in order:
 
      reset                new options, all at their defaults
      set=NAME=VALUE       pdf417_options_set: "set NAME CODE LAST_ERROR"
      encode=HEX           pdf417_encode of those bytes: "encode CODE LAST_ERROR"
      details              pdf417_symbol_details: "details FIELD..." in the struct's order
+     details-sized        pdf417_symbol_details_sized with the whole struct: "details-sized FIELD...",
+                          the charset "-" when NULL
+     modules=PATH         pdf417_symbol_modules, the bits saved as PATH:
+                          "modules CODE SIZE ROWS WIDTH ROW_BYTES"
+     codewords            pdf417_symbol_codewords: "codewords CODE COUNT WORD..."
      memory=FMT,PATH      pdf417_write_memory, the bytes saved as PATH: "memory FMT CODE"
      file=FMT,PATH        pdf417_write_file: "file FMT CODE LAST_ERROR"
      pixels=PATH          pdf417_write_pixels, saved as PATH: "pixels CODE ROW_BYTES"
+     picture              pdf417_picture_new of the symbol at the options' picture options,
+     picture=own          or at the symbol's own: "picture MADE WIDTH HEIGHT LAST_ERROR"
+     free-symbol          pdf417_symbol_free of the symbol, which the picture outlives
+     picture-memory=FMT,PATH
+                          pdf417_picture_write_memory, saved as PATH: "picture-memory FMT CODE"
+     picture-file=FMT,PATH
+                          pdf417_picture_write_file: "picture-file FMT CODE LAST_ERROR"
+     picture-pixels=PATH  pdf417_picture_write_pixels, saved as PATH: "picture-pixels CODE ROW_BYTES"
+     catalogue            every option's pdf417_option_info_get and its value in the options
+                          (pdf417_options_get), tab-separated: "option INDEX NAME TYPE VALUES
+                          DEFAULT PICTURE HELP GET_CODE VALUE"; then past the last:
+                          "options COUNT NAME_IS_NULL INFO_CODE"
+     format=PATH          pdf417_format_from_path: "format CODE FORMAT PATH", FORMAT "-" when NULL
+     version              pdf417_version: "version TEXT"
      sequence=HEX,FOLDER  pdf417_sequence_new; symbol i's BMP as FOLDER\i.bmp:
                           "sequence CODE COUNT", then "segment I MACRO_INDEX MACRO_COUNT"
      stream=HEX,FOLDER    pdf417_sequence_stream over those bytes, read 7 at a time
@@ -23,7 +42,8 @@
                           see its own last error; thread i's first BMP as
                           FOLDER\thread-i.bmp; then all write FOLDER\shared.bmp
                           again and again: "threads GOOD"
-     hostile=FOLDER       the calls that must fail cleanly: "hostile NAME CODE LAST_ERROR"
+     hostile=FOLDER       the calls that must fail cleanly: "hostile NAME CODE LAST_ERROR",
+                          and the struct size one names: "option-info-size N"
      codepage=N           whether the system has that code page: "codepage N VALID"
 
    Exit code 0 when every step could be carried out, 2 when one could not. */
@@ -37,6 +57,7 @@
 
 static pdf417_options* options;
 static pdf417_symbol* symbol;
+static pdf417_picture* picture;
 
 static void Fail(const char* why) {
   printf("error %s\n", why);
@@ -66,6 +87,52 @@ static void Details(const pdf417_symbol* s) {
          d.data_codewords, d.pad_codewords, d.ec_codewords, d.ec_level, d.module_width, d.row_height,
          d.image_width, d.image_height, d.quiet_zone, d.orientation, d.dpi, d.x_dimension, d.columns_asked,
          d.macro_index, d.macro_count);
+}
+
+static void DetailsSized(const pdf417_symbol* s) {
+  pdf417_details d;
+  if (pdf417_symbol_details_sized(s, &d, sizeof d) != PDF417_OK) Fail("no sized details");
+  printf("details-sized %d %d %d %d %d %d %d %d %d %d %d %d %.6g %.6g %d %d %d %d %d %d %d %d %s\n", d.rows,
+         d.columns, d.data_codewords, d.pad_codewords, d.ec_codewords, d.ec_level, d.module_width, d.row_height,
+         d.image_width, d.image_height, d.quiet_zone, d.orientation, d.dpi, d.x_dimension, d.columns_asked,
+         d.macro_index, d.macro_count, d.recommended_ec_level, d.row_modules, d.compact, d.micro, d.eci,
+         d.charset == NULL ? "-" : d.charset);
+}
+
+static void Modules(const char* path) {
+  unsigned char* bits = NULL;
+  size_t size = 0;
+  int rows = 0, width = 0, rowBytes = 0;
+  const int code = pdf417_symbol_modules(symbol, &bits, &size, &rows, &width, &rowBytes);
+  if (code == PDF417_OK) Save(path, bits, size);
+  pdf417_free(bits);
+  printf("modules %d %u %d %d %d\n", code, (unsigned)size, rows, width, rowBytes);
+}
+
+static void Codewords(void) {
+  unsigned short* words = NULL;
+  size_t count = 0;
+  const int code = pdf417_symbol_codewords(symbol, &words, &count);
+  printf("codewords %d %u", code, (unsigned)count);
+  for (size_t i = 0; i < count; ++i) printf(" %u", words[i]);
+  printf("\n");
+  pdf417_free(words);
+}
+
+static void Catalogue(void) {
+  int index = 0;
+  for (; pdf417_option_name(index) != NULL; ++index) {
+    pdf417_option_info info;
+    char value[256];
+    info.size = sizeof info;
+    if (pdf417_option_info_get(index, &info) != PDF417_OK) Fail("no option info");
+    const int code = pdf417_options_get(options, pdf417_option_name(index), value, sizeof value);
+    printf("option %d\t%s\t%s\t%s\t%s\t%d\t%s\t%d\t%s\n", index, info.name, info.type, info.values,
+           info.default_value, info.picture, info.help, code, value);
+  }
+  pdf417_option_info past;
+  past.size = sizeof past;
+  printf("options %d %d %d\n", index, pdf417_option_name(index) == NULL, pdf417_option_info_get(index, &past));
 }
 
 static const char* const kFormats[] = {"bmp", "wmf", "emf", "png", "svg"};
@@ -234,6 +301,10 @@ static void Hostile(const char* folder) {
   size_t size = 0;
   int rowBytes = 0;
   pdf417_details details;
+  unsigned short* words = NULL;
+  pdf417_option_info info;
+  char value[256] = "";
+  const char* format = NULL;
   char path[MAX_PATH];
   if (symbol == NULL) Fail("hostile needs a symbol");
   Report("set_null_options", pdf417_options_set(NULL, "ec-level", "1"));
@@ -264,11 +335,31 @@ static void Hostile(const char* folder) {
   Report("file_empty_path", pdf417_write_file(symbol, "png", ""));
   Report("memory_null_size", pdf417_write_memory(symbol, "png", &data, NULL));
   Report("copy_null_options", pdf417_options_copy(NULL) == NULL); /* 1: no copy, and the reason */
-  printf("untouched %d\n", none == NULL && data == NULL && size == 0 && rowBytes == 0);
+  Report("picture_null_symbol", pdf417_picture_new(NULL, options) == NULL);
+  Report("picture_size_null_picture", pdf417_picture_size(NULL, NULL, NULL));
+  Report("picture_file_null_picture", pdf417_picture_write_file(NULL, "png", "x.png"));
+  Report("picture_memory_null_picture", pdf417_picture_write_memory(NULL, "png", &data, &size));
+  Report("picture_pixels_null_picture", pdf417_picture_write_pixels(NULL, &data, &size, &rowBytes));
+  Report("details_sized_too_small", pdf417_symbol_details_sized(symbol, &details, sizeof(int)));
+  Report("modules_null_bits", pdf417_symbol_modules(symbol, NULL, &size, NULL, NULL, NULL));
+  Report("codewords_null_count", pdf417_symbol_codewords(symbol, &words, NULL));
+  info.size = sizeof info;
+  Report("option_info_negative", pdf417_option_info_get(-1, &info));
+  Report("option_info_null", pdf417_option_info_get(0, NULL));
+  info.size = 1;
+  Report("option_info_too_small", pdf417_option_info_get(0, &info));
+  printf("option-info-size %u\n", (unsigned)sizeof info); /* which that refusal names */
+  Report("get_unknown_name", pdf417_options_get(options, "no-such-option", value, sizeof value));
+  Report("get_small_buffer", pdf417_options_get(options, "size", value, 4));
+  Report("format_unknown", pdf417_format_from_path("x.gif", &format));
+  Report("format_null_path", pdf417_format_from_path(NULL, &format));
+  printf("untouched %d\n", none == NULL && data == NULL && size == 0 && rowBytes == 0 && words == NULL &&
+                               format == NULL && value[0] == '\0');
   /* NULL is a no-op for every free function. */
   pdf417_options_free(NULL);
   pdf417_symbol_free(NULL);
   pdf417_sequence_free(NULL);
+  pdf417_picture_free(NULL);
   pdf417_free(NULL);
 }
 
@@ -301,6 +392,59 @@ static void Step(const char* step) {
     printf("encode %d %s\n", code, pdf417_last_error());
   } else if (IS("details")) {
     Details(symbol);
+  } else if (IS("details-sized")) {
+    DetailsSized(symbol);
+  } else if (IS("modules")) {
+    Modules(value);
+  } else if (IS("codewords")) {
+    Codewords();
+  } else if (IS("picture")) {
+    pdf417_picture* made = pdf417_picture_new(symbol, value != NULL && strcmp(value, "own") == 0 ? NULL : options);
+    char why[512];
+    int width = 0, height = 0;
+    snprintf(why, sizeof why, "%s", pdf417_last_error());
+    if (made != NULL) {
+      pdf417_picture_free(picture);
+      picture = made;
+      if (pdf417_picture_size(picture, &width, &height) != PDF417_OK) Fail("no picture size");
+    }
+    printf("picture %d %d %d %s\n", made != NULL, width, height, why);
+  } else if (IS("free-symbol")) {
+    pdf417_symbol_free(symbol);
+    symbol = NULL;
+  } else if (IS("picture-memory") || IS("picture-file")) {
+    char format[8];
+    const char* comma = strchr(value, ',');
+    if (comma == NULL || (size_t)(comma - value) >= sizeof format) Fail("FMT,PATH");
+    memcpy(format, value, (size_t)(comma - value));
+    format[comma - value] = '\0';
+    if (IS("picture-file")) {
+      const int code = pdf417_picture_write_file(picture, format, comma + 1);
+      printf("picture-file %s %d %s\n", format, code, pdf417_last_error());
+    } else {
+      unsigned char* bytes = NULL;
+      size_t size = 0;
+      const int code = pdf417_picture_write_memory(picture, format, &bytes, &size);
+      if (code == PDF417_OK) Save(comma + 1, bytes, size);
+      pdf417_free(bytes);
+      printf("picture-memory %s %d\n", format, code);
+    }
+  } else if (IS("picture-pixels")) {
+    unsigned char* pixels = NULL;
+    size_t size = 0;
+    int rowBytes = 0;
+    const int code = pdf417_picture_write_pixels(picture, &pixels, &size, &rowBytes);
+    if (code == PDF417_OK) Save(value, pixels, size);
+    pdf417_free(pixels);
+    printf("picture-pixels %d %d\n", code, rowBytes);
+  } else if (IS("catalogue")) {
+    Catalogue();
+  } else if (IS("format")) {
+    const char* format = NULL;
+    const int code = pdf417_format_from_path(value, &format);
+    printf("format %d %s %s\n", code, format == NULL ? "-" : format, value);
+  } else if (IS("version")) {
+    printf("version %s\n", pdf417_version());
   } else if (IS("memory") || IS("file")) {
     char format[8];
     const char* comma = strchr(value, ',');
@@ -349,6 +493,7 @@ int main(int argc, char** argv) {
   options = pdf417_options_new();
   if (options == NULL) Fail("no options");
   for (int i = 1; i < argc; ++i) Step(argv[i]);
+  pdf417_picture_free(picture);
   pdf417_symbol_free(symbol);
   pdf417_options_free(options);
   return 0;
