@@ -158,8 +158,8 @@ PDF417_API int PDF417_CALL pdf417_symbol_info(const pdf417_symbol* symbol, int* 
 /* Everything known about a symbol, for --info and for bindings. */
 typedef struct pdf417_details {
   int rows;                 /* rows of the symbol */
-  int columns;              /* data columns between the row indicators */
-  int data_codewords;       /* with the length descriptor, without padding */
+  int columns;              /* data columns between the row indicators (MicroPDF417: row address patterns) */
+  int data_codewords;       /* with the length descriptor (MicroPDF417 has none), without padding */
   int pad_codewords;
   int ec_codewords;
   int ec_level;             /* 0 ... 8: 2^(level+1) error-correction codewords */
@@ -176,7 +176,9 @@ typedef struct pdf417_details {
   int macro_count;          /* symbols in that sequence, 0 when not told */
   /* Since 1.1; only pdf417_symbol_details_sized fills them. */
   int recommended_ec_level; /* the standard's recommended least level for the data */
-  int row_modules;          /* modules a row: 17 x columns + 69, or + 35 compact */
+  int row_modules;          /* modules a row: 17 x columns + 69, or + 35 compact; MicroPDF417
+                               17 x columns + 21 (two row address patterns of 10 and the stop
+                               bar), + 31 with three or four columns (a third in the centre) */
   int compact;              /* 1 for the compact form */
   int micro;                /* 1 for MicroPDF417 (no length descriptor in data_codewords, ec_level -1:
                                its size fixes ec_codewords), else 0 */
@@ -196,7 +198,8 @@ PDF417_API int PDF417_CALL pdf417_symbol_details_sized(const pdf417_symbol* symb
 
 /* The module grid: one row of bits per symbol row, top row first (each
    symbol row once, not repeated for its height), *width modules a row
-   (17 x columns + 69, or + 35 compact, with no quiet zone), *row_bytes =
+   (row_modules of the details: 17 x columns + 69, or + 35 compact, or for
+   MicroPDF417 + 21 or + 31; with no quiet zone), *row_bytes =
    (*width + 7) / 8 bytes a row, the leftmost module in the most significant
    bit of a row's first byte, 1 for a bar and 0 for a space; bits past the
    width are 0. Upright whatever the orientation option. *size is rows x
@@ -205,9 +208,10 @@ PDF417_API int PDF417_CALL pdf417_symbol_modules(const pdf417_symbol* symbol, un
                                      int* rows, int* width, int* row_bytes);
 
 /* Every codeword of the symbol in reading order, row by row: the length
-   descriptor first, then the data, the padding and the error-correction
-   codewords, without the row indicators; each 0 ... 928. *count is rows x
-   columns. Free with pdf417_free. */
+   descriptor first (MicroPDF417 has none: the data first), then the data,
+   the padding and the error-correction codewords, without the row
+   indicators; each 0 ... 928. *count is rows x columns. Free with
+   pdf417_free. */
 PDF417_API int PDF417_CALL pdf417_symbol_codewords(const pdf417_symbol* symbol, unsigned short** codewords,
                                        size_t* count);
 

@@ -354,9 +354,9 @@ class Details:
     rows: int
     """Rows of the symbol."""
     columns: int
-    """Data columns between the row indicators."""
+    """Data columns between the row indicators (MicroPDF417: row address patterns)."""
     data_codewords: int
-    """Data codewords with the length descriptor, without padding."""
+    """Data codewords with the length descriptor (MicroPDF417 has none), without padding."""
     pad_codewords: int
     ec_codewords: int
     ec_level: int
@@ -382,7 +382,9 @@ class Details:
     recommended_ec_level: int
     """The standard's recommended least level for the data."""
     row_modules: int
-    """Modules a row: 17 x columns + 69, or + 35 compact."""
+    """Modules a row: 17 x columns + 69, or + 35 compact; MicroPDF417 17 x
+    columns + 21 (two row address patterns of 10 and the stop bar), + 31 with
+    three or four columns (a third pattern in the centre)."""
     compact: int
     """1 for the compact form."""
     micro: int
@@ -428,12 +430,12 @@ class Symbol:
 
     @property
     def rows(self) -> int:
-        """Rows of the symbol (3 to 90)."""
+        """Rows of the symbol (3 to 90; MicroPDF417 4 to 44, one of its sizes)."""
         return self._rows
 
     @property
     def columns(self) -> int:
-        """Data columns (1 to 30)."""
+        """Data columns (1 to 30; MicroPDF417 1 to 4)."""
         return self._columns
 
     @property
@@ -537,8 +539,9 @@ class Symbol:
     @property
     def codewords(self) -> list[int]:
         """Every codeword in reading order, row by row, without the row
-        indicators: the length descriptor first, then the data, the padding
-        and the error-correction codewords."""
+        indicators: the length descriptor first (MicroPDF417 has none: the
+        data first), then the data, the padding and the error-correction
+        codewords."""
         pointer = ctypes.POINTER(ctypes.c_ushort)()
         count = ctypes.c_size_t()
         _native.check(_native.lib.pdf417_symbol_codewords(self._handle, ctypes.byref(pointer), ctypes.byref(count)))
@@ -550,9 +553,10 @@ class Symbol:
     @property
     def modules(self) -> Any:
         """The module grid, upright and without the quiet zone: a row a symbol
-        row, 17 × columns + 69 modules a row (+ 35 compact), true or 1 for a
-        bar. A NumPy array of bools, shape (rows, width), when NumPy can be
-        imported; else a list of rows, each a bytes object of 0 and 1."""
+        row, 17 × columns + 69 modules a row (+ 35 compact; MicroPDF417
+        + 21, or + 31 with three or four columns), true or 1 for a bar. A
+        NumPy array of bools, shape (rows, width), when NumPy can be imported;
+        else a list of rows, each a bytes object of 0 and 1."""
         rows, width, row_bytes = ctypes.c_int(), ctypes.c_int(), ctypes.c_int()
         with _native.Buffer() as buffer:
             _native.check(_native.lib.pdf417_symbol_modules(

@@ -1,7 +1,8 @@
 // pdf417 - PDF417 bar code library. SPDX-License-Identifier: MIT
 // The same picture through every path: the C API's BMP, WMF and EMF against
 // the exports' files for the same settings, its PNG as ImageMagick reads it,
-// its SVG as librsvg draws it, and memory against file.
+// its SVG as librsvg draws it, and memory against file; a MicroPDF417
+// symbol's SVG, WMF and EMF against its BMP.
 #include "pdf417/pdf417.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "output/output_records.h"
 #include "support/decode.h"
 #include "support/exports_emf.h"
+#include "support/metafile_readers.h"
 
 namespace {
 
@@ -312,43 +314,122 @@ TEST(CApiColours, TransparentBackgroundInPngAndSvgOnly) {
 
 // The metafiles fill with brushes of exactly the two colours (the frame's
 // lines use a pen of their own): META_CREATEBRUSHINDIRECT and
-// EMR_CREATEBRUSHINDIRECT records, read as the formats publish them.
+// EMR_CREATEBRUSHINDIRECT records, read as the formats publish them; for
+// MicroPDF417 as for PDF417.
 TEST(CApiColours, MetafilesFillWithBothColours) {
-  std::unique_ptr<pdf417_options, OptionsDeleter> options(pdf417_options_new());
-  pdf417_options_set(options.get(), "bar-color", "#102030");
-  pdf417_options_set(options.get(), "background-color", "#F0E0D0");
-  pdf417_options_set(options.get(), "frame", "solid");
-  pdf417_symbol* symbol = nullptr;
-  ASSERT_EQ(pdf417_encode(options.get(), "metafile", 8, &symbol), PDF417_OK);
-  auto bytesOf = [&](const char* format) {
-    unsigned char* data = nullptr;
-    std::size_t size = 0;
-    EXPECT_EQ(pdf417_write_memory(symbol, format, &data, &size), PDF417_OK);
-    Bytes bytes(data, data + size);
-    pdf417_free(data);
-    return bytes;
+  for (const char* micro : {"false", "true"}) {
+    SCOPED_TRACE(std::string("micro ") + micro);
+    std::unique_ptr<pdf417_options, OptionsDeleter> options(pdf417_options_new());
+    ASSERT_EQ(pdf417_options_set(options.get(), "micro", micro), PDF417_OK);
+    pdf417_options_set(options.get(), "bar-color", "#102030");
+    pdf417_options_set(options.get(), "background-color", "#F0E0D0");
+    pdf417_options_set(options.get(), "frame", "solid");
+    pdf417_symbol* symbol = nullptr;
+    ASSERT_EQ(pdf417_encode(options.get(), "metafile", 8, &symbol), PDF417_OK);
+    auto bytesOf = [&](const char* format) {
+      unsigned char* data = nullptr;
+      std::size_t size = 0;
+      EXPECT_EQ(pdf417_write_memory(symbol, format, &data, &size), PDF417_OK);
+      Bytes bytes(data, data + size);
+      pdf417_free(data);
+      return bytes;
+    };
+    const Bytes wmf = bytesOf("wmf"), emf = bytesOf("emf");
+    pdf417_symbol_free(symbol);
+    const std::set<std::uint32_t> expected = {pdf417::RgbColor(0x10, 0x20, 0x30), pdf417::RgbColor(0xF0, 0xE0, 0xD0)};
+
+    std::set<std::uint32_t> wmfBrushes;
+    for (std::size_t at = 22 + 18; at + 6 <= wmf.size();) {  // placeable header, META_HEADER
+      const std::uint32_t words = U32(&wmf[at]);
+      if (words < 3) break;
+      if (U16(&wmf[at + 4]) == 0x02FC) wmfBrushes.insert(U32(&wmf[at + 8]));
+      at += 2 * std::size_t{words};
+    }
+    EXPECT_EQ(wmfBrushes, expected);
+
+    std::set<std::uint32_t> emfBrushes;
+    for (std::size_t at = 0; at + 8 <= emf.size();) {
+      const std::uint32_t type = U32(&emf[at]), size = U32(&emf[at + 4]);
+      if (size < 8) break;
+      if (type == 39) emfBrushes.insert(U32(&emf[at + 16]));
+      at += size;
+    }
+    EXPECT_EQ(emfBrushes, expected);
+  }
+}
+
+// A MicroPDF417 symbol in colours, in every orientation and frame: the SVG
+// as librsvg draws it is the BMP's picture in exactly its two colours (the
+// frame along the edge black, where the BMP gives it the bar colour), and
+// the WMF and EMF as the exact readers draw them are its pixels (outside the
+// frame's band for a reader that strokes lines). The readers that draw bars
+// wider are left out: they are held only to what zxing-cpp reads, and it
+// reads no MicroPDF417.
+TEST(CApiMicroPictures, EveryFormatDrawsTheBmpsPixels) {
+  struct Case {
+    const char* orientation;
+    const char* frame;
   };
-  const Bytes wmf = bytesOf("wmf"), emf = bytesOf("emf");
-  pdf417_symbol_free(symbol);
-  const std::set<std::uint32_t> expected = {pdf417::RgbColor(0x10, 0x20, 0x30), pdf417::RgbColor(0xF0, 0xE0, 0xD0)};
+  const Case cases[] = {{"0", "solid"}, {"90", "dashed"}, {"180", "none"}, {"270", "solid"}};
+  const std::uint8_t bar[3] = {0x10, 0x20, 0x30}, background[3] = {0xF0, 0xE0, 0xD0}, black[3] = {0, 0, 0};
+  const std::string message = "MicroPDF417 0123456789";
+  TempDir dir;
+  for (const Case& c : cases) {
+    const std::string where = std::string(c.orientation) + " degrees, frame " + c.frame;
+    std::unique_ptr<pdf417_options, OptionsDeleter> options(pdf417_options_new());
+    const std::pair<const char*, const char*> settings[] = {
+        {"micro", "true"},  {"columns", "3"},  // three columns have a centre row address pattern
+        {"module-width", "2"}, {"row-height", "4"}, {"bar-color", "#102030"}, {"background-color", "#F0E0D0"},
+        {"orientation", c.orientation}, {"frame", c.frame}, {"svg-units", "px"},
+    };
+    for (const auto& [name, value] : settings) {
+      ASSERT_EQ(pdf417_options_set(options.get(), name, value), PDF417_OK) << name << ": " << pdf417_last_error();
+    }
+    pdf417_symbol* made = nullptr;
+    ASSERT_EQ(pdf417_encode(options.get(), message.data(), message.size(), &made), PDF417_OK) << pdf417_last_error();
+    std::unique_ptr<pdf417_symbol, SymbolDeleter> symbol(made);
+    for (const char* format : {"bmp", "svg", "wmf", "emf"}) {
+      const std::string path = dir.File(std::string("micro.") + format);
+      ASSERT_EQ(pdf417_write_file(symbol.get(), nullptr, path.c_str()), PDF417_OK) << where << ": " << format;
+    }
+    const Bytes bmpFile = ReadFileBytes(dir.File("micro.bmp"));
+    const auto bmp = pdf417::testing::ReadOneBitBmp(bmpFile);
+    ASSERT_TRUE(bmp) << where;
+    EXPECT_EQ(Bytes(bmpFile.begin() + 54, bmpFile.begin() + 62), (Bytes{0x30, 0x20, 0x10, 0, 0xD0, 0xE0, 0xF0, 0}))
+        << where << ": the BMP's colour table";
 
-  std::set<std::uint32_t> wmfBrushes;
-  for (std::size_t at = 22 + 18; at + 6 <= wmf.size();) {  // placeable header, META_HEADER
-    const std::uint32_t words = U32(&wmf[at]);
-    if (words < 3) break;
-    if (U16(&wmf[at + 4]) == 0x02FC) wmfBrushes.insert(U32(&wmf[at + 8]));
-    at += 2 * std::size_t{words};
-  }
-  EXPECT_EQ(wmfBrushes, expected);
+    const auto svg = Rasterise(dir.File("micro.svg"), dir, true);
+    ASSERT_TRUE(svg) << where << ": librsvg cannot draw the SVG";
+    ASSERT_EQ(std::pair(svg->width, svg->height), std::pair(bmp->width, bmp->height)) << where;
+    std::size_t wrong = 0;
+    for (int y = 0; y < bmp->height; ++y) {
+      for (int x = 0; x < bmp->width; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * bmp->width + x;
+        const bool edge = x == 0 || y == 0 || x == bmp->width - 1 || y == bmp->height - 1;
+        const std::uint8_t* expected = bmp->pixels[i] != 0 ? background : edge ? black : bar;
+        wrong += !std::equal(expected, expected + 3, &svg->pixels[3 * i]);
+      }
+    }
+    EXPECT_EQ(wrong, 0u) << where << ": SVG pixels not the BMP's";
 
-  std::set<std::uint32_t> emfBrushes;
-  for (std::size_t at = 0; at + 8 <= emf.size();) {
-    const std::uint32_t type = U32(&emf[at]), size = U32(&emf[at + 4]);
-    if (size < 8) break;
-    if (type == 39) emfBrushes.insert(U32(&emf[at + 16]));
-    at += size;
+    for (const auto& [extension, readers] : {std::pair{"wmf", &pdf417::testing::WmfReaders()},
+                                             std::pair{"emf", &pdf417::testing::EmfReaders()}}) {
+      for (const pdf417::testing::MetafileReader& reader : *readers) {
+        const bool installed = std::none_of(reader.programs.begin(), reader.programs.end(),
+                                            [](const std::string& program) { return program.empty(); });
+        if (!installed || !reader.exact) continue;
+        const std::string by = where + ", " + reader.name;
+        GreyImage drawn;
+        std::string errors;
+        ASSERT_TRUE(reader.draw(dir.File(std::string("micro.") + extension), bmp->width, bmp->height, dir.path(),
+                                drawn, errors))
+            << by << ": " << errors;
+        EXPECT_EQ(errors, "") << by;
+        const int band = std::string(c.frame) != "none" && reader.strokesLines ? 2 : 0;
+        EXPECT_EQ(pdf417::testing::DifferencesFrom(*bmp, drawn, band), "") << by;
+      }
+    }
   }
-  EXPECT_EQ(emfBrushes, expected);
 }
 
 // The PNG's own chunks: one bit a pixel with a palette of the two colours

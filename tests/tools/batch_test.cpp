@@ -18,6 +18,7 @@
 #include "output_pattern.h"
 #include "progress.h"
 #include "read_input.h"
+#include "support/c_api_options.h"
 #include "support/decode.h"
 #include "support/sanitizer.h"
 #include "support/tool_process.h"
@@ -152,6 +153,44 @@ TEST(Batch, LargePicturesInFlightHoldNoMoreThanMaxPixels) {
     EXPECT_TRUE(fs::exists(dir.File("16.") + format)) << format;
   }
   EXPECT_EQ(Decode(dir.File("16.bmp")), ToBytes("large 16"));
+}
+
+// --micro in a batch: no reader reads MicroPDF417, so each line's file is
+// held to the library's own BMP of that line at the same options; a line
+// longer than the largest MicroPDF417 symbol holds fails alone.
+TEST(Batch, MicroSymbolsAreEachLinesSymbol) {
+  TempDir dir;
+  const std::vector<std::string> lines = {"ABC-123", "0123456789012345678901234567890123456789",
+                                          std::string(400, 'x'), "micro \x01\xff bytes", "x"};
+  std::string input;
+  for (const std::string& line : lines) input += line + "\n";
+  WriteFileBytes(dir.File("lines.txt"), ToBytes(input));
+  const pdf417::testing::Settings settings = {{"micro", "true"}, {"columns", "3"}, {"module-width", "2"},
+                                              {"row-height", "4"}};
+  std::vector<std::string> args = {"--batch", dir.File("lines.txt"), "-o", dir.File("{n}.bmp"), "-j", "2"};
+  for (const auto& [name, value] : settings) {
+    args.push_back("--" + name);
+    if (value != "true") args.push_back(value);
+  }
+  const Outcome run = RunTool(dir, args);
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("line 3: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("4 symbols written, 1 failed"), std::string::npos) << run.err;
+  EXPECT_FALSE(fs::exists(dir.File("3.bmp")));
+  const pdf417::testing::OptionsPtr options = pdf417::testing::MakeOptions(settings);
+  for (std::size_t n = 1; n <= lines.size(); ++n) {
+    if (n == 3) continue;
+    pdf417_symbol* raw = nullptr;
+    ASSERT_EQ(pdf417_encode(options.get(), lines[n - 1].data(), lines[n - 1].size(), &raw), PDF417_OK)
+        << n << ": " << pdf417_last_error();
+    const pdf417::testing::SymbolPtr symbol(raw);
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
+    ASSERT_EQ(pdf417_write_memory(symbol.get(), "bmp", &data, &size), PDF417_OK);
+    const Bytes expected(data, data + size);
+    pdf417_free(data);
+    EXPECT_TRUE(ReadFileBytes(dir.File(std::to_string(n) + ".bmp")) == expected) << "line " << n;
+  }
 }
 
 // NUL-separated records carry every other byte value, newlines included.

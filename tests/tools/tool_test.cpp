@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "support/c_api_options.h"
 #include "support/sanitizer.h"
 #include "support/decode.h"
 #include "support/tool_process.h"
@@ -972,6 +973,49 @@ TEST(ToolMacro, AWriteThatFailsStopsTheSequence) {
   EXPECT_EQ(shown.status, 0) << shown.out;
   EXPECT_NE(shown.out.find("% ["), std::string::npos) << shown.out;  // the bar, with its fraction
   EXPECT_NE(shown.out.find("a sequence of 5 symbols written"), std::string::npos) << shown.out;
+}
+
+// --macro --micro: a sequence of MicroPDF417 symbols, which no reader here
+// reads back. Each file is the picture of the library's sequence's symbol at
+// its index (its piece of the data, its place and the count), none is past
+// the count, and --info=json tells each symbol's place.
+TEST(ToolMacro, MicroSymbolsAreTheLibrarysSequence) {
+  TempDir dir;
+  std::mt19937 random(11);
+  Bytes binary(700);
+  for (auto& byte : binary) byte = static_cast<std::uint8_t>(random());
+  WriteFileBytes(dir.File("in.bin"), binary);
+  const Outcome run = RunTool(dir, {"--macro", "--micro", "--columns", "4", "-i", dir.File("in.bin"), "-o",
+                                    dir.File("m-{n}.bmp"), "--info=json", "-q"});
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  const pdf417::testing::OptionsPtr options = pdf417::testing::MakeOptions({{"micro", "true"}, {"columns", "4"}});
+  pdf417_sequence* made = nullptr;
+  ASSERT_EQ(pdf417_sequence_new(options.get(), binary.data(), binary.size(), &made), PDF417_OK)
+      << pdf417_last_error();
+  const pdf417::testing::SequencePtr sequence(made);
+  int count = 0;
+  pdf417_sequence_count(sequence.get(), &count);
+  EXPECT_GT(count, 3);
+  EXPECT_FALSE(fs::exists(dir.File("m-" + std::to_string(count + 1) + ".bmp")));
+  std::istringstream objects(run.out);
+  std::string json;
+  for (int i = 0; i < count; ++i) {
+    pdf417_symbol* raw = nullptr;
+    ASSERT_EQ(pdf417_sequence_symbol(sequence.get(), i, &raw), PDF417_OK) << pdf417_last_error();
+    const pdf417::testing::SymbolPtr symbol(raw);
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
+    ASSERT_EQ(pdf417_write_memory(symbol.get(), "bmp", &data, &size), PDF417_OK);
+    const Bytes expected(data, data + size);
+    pdf417_free(data);
+    EXPECT_TRUE(ReadFileBytes(dir.File("m-" + std::to_string(i + 1) + ".bmp")) == expected) << "symbol " << i + 1;
+    ASSERT_TRUE(std::getline(objects, json)) << "symbol " << i + 1;
+    EXPECT_EQ(JsonField(json, "symbology"), "\"micropdf417\"") << json;
+    EXPECT_EQ(JsonInt(json, "macro_index"), i) << json;
+    EXPECT_EQ(JsonInt(json, "macro_count"), count) << json;
+  }
+  EXPECT_FALSE(std::getline(objects, json)) << json;
 }
 
 // 30 MB of digits from a pipe in a few megabytes: the tool's peak memory is
