@@ -328,8 +328,8 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
     result.warnings.push_back("--verify: a MicroPDF417 symbol cannot be verified by the built-in reader, which reads "
                               "PDF417 only; not verified");
   } else if (settings.verify) {
-    const Verification check = VerifySymbol(symbol, message, details.macro_index, details.macro_count,
-                                                 details.charset != nullptr);
+    const Verification check = VerifySymbol(symbol, settings.options, message, details.macro_index,
+                                            details.macro_count, details.charset != nullptr);
     if (check.status == VerifyStatus::kNoMemory) {
       return fail(kExitInputOutput, "cannot verify " + (path == "-" ? std::string("the picture") : path) + ": " +
                                         check.detail + "; it is written, and kept unverified");

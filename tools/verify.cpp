@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #ifdef PDF417_TOOL_HAVE_ZXING
@@ -42,21 +44,37 @@ namespace {
 
 constexpr int kMargin = 16;
 
-std::uint32_t U32(const unsigned char* at) {
-  return static_cast<std::uint32_t>(at[0] | at[1] << 8 | at[2] << 16) | static_cast<std::uint32_t>(at[3]) << 24;
-}
-
 // Most pixels of the picture that the reader is given: a picture larger than
 // that is of modules large enough to be read from one pixel of every few.
 constexpr std::size_t kMostReadPixels = std::size_t{1} << 24;
 
-// The columns [first, last] of the bar pixels (bit 0: the palette's first
-// entry is the bar colour) among `from` to `to` of a row; false when none.
+// The grey level of a colour option, which reads back as "#RRGGBB" or, for
+// the background, "transparent": the page beneath, white.
+bool GreyLevel(const pdf417_options* options, const char* name, std::uint8_t& level, std::string& why) {
+  char text[256];
+  if (pdf417_options_get(options, name, text, sizeof text) != PDF417_OK) {
+    why = pdf417_last_error();
+    return false;
+  }
+  const std::string_view value = text;
+  if (value == "transparent") return level = 255, true;
+  unsigned rgb = 0;
+  const char* end = value.data() + value.size();
+  if (value.size() != 7 || value[0] != '#' || std::from_chars(value.data() + 1, end, rgb, 16).ptr != end) {
+    why = std::string(name) + " is \"" + text + "\", not a colour";
+    return false;
+  }
+  level = static_cast<std::uint8_t>(((rgb >> 16) * 299 + (rgb >> 8 & 0xFF) * 587 + (rgb & 0xFF) * 114) / 1000);
+  return true;
+}
+
+// The columns [first, last] of the bar pixels (bit 1) among `from` to `to`
+// of a row; false when none.
 bool BarSpan(const unsigned char* row, int from, int to, int& first, int& last) {
-  auto bar = [row](int x) { return (row[x / 8] >> (7 - x % 8) & 1) == 0; };
+  auto bar = [row](int x) { return (row[x / 8] >> (7 - x % 8) & 1) != 0; };
   int x = from;
   // Whole bytes of background at a time: a picture is mostly white space.
-  while (x <= to && (x % 8 != 0 || x + 7 > to || row[x / 8] == 0xFF)) {
+  while (x <= to && (x % 8 != 0 || x + 7 > to || row[x / 8] == 0)) {
     if (x % 8 == 0 && x + 7 <= to) {
       x += 8;
       continue;
@@ -68,51 +86,38 @@ bool BarSpan(const unsigned char* row, int from, int to, int& first, int& last) 
   while (!bar(x)) ++x;
   first = x;
   int y = to;
-  while (!bar(y)) y = (y % 8 == 7 && y - 7 >= first && row[y / 8] == 0xFF) ? y - 8 : y - 1;
+  while (!bar(y)) y = (y % 8 == 7 && y - 7 >= first && row[y / 8] == 0) ? y - 8 : y - 1;
   last = y;
   return true;
 }
 
-// The picture as a reader sees it: the symbol's one-bit BMP, made in memory,
-// with the two colours of its palette as grey levels, so that bars too pale
-// for their background fail as they would on paper. Only the part that holds
-// bars is taken (a frame along the edge aside), and a part too large for the
-// reader's memory is taken at one pixel of every few each way.
-bool GreyPicture(const pdf417_symbol* symbol, std::vector<std::uint8_t>& grey, int& width, int& height,
-                 std::string& why, bool& noMemory) {
-  unsigned char* data = nullptr;
+// The picture as a reader sees it: the symbol's pixels with the bar and
+// background colours that `options` drew it in as grey levels, so that bars
+// too pale for their background fail as they would on paper. Only the part
+// that holds bars is taken (a frame along the edge aside), and a part too
+// large for the reader's memory is taken at one pixel of every few each way.
+bool GreyPicture(const pdf417_symbol* symbol, const pdf417_options* options, std::vector<std::uint8_t>& grey,
+                 int& width, int& height, std::string& why, bool& noMemory) {
+  std::uint8_t levels[2];  // by the pixel's bit: background, bar
+  if (!GreyLevel(options, "background-color", levels[0], why) || !GreyLevel(options, "bar-color", levels[1], why)) {
+    return false;
+  }
+  int pictureWidth = 0, pictureHeight = 0;
+  if (const int code = pdf417_symbol_info(symbol, nullptr, nullptr, &pictureWidth, &pictureHeight);
+      code != PDF417_OK) {
+    why = pdf417_last_error();
+    return false;
+  }
+  unsigned char* pixels = nullptr;
   std::size_t size = 0;
-  if (const int code = pdf417_write_memory(symbol, "bmp", &data, &size); code != PDF417_OK) {
+  int rowBytes = 0;
+  if (const int code = pdf417_write_pixels(symbol, &pixels, &size, &rowBytes); code != PDF417_OK) {
     why = pdf417_last_error();
     noMemory = code == PDF417_ERROR_OUT_OF_MEMORY;
     return false;
   }
-  const std::unique_ptr<unsigned char, void (*)(void*)> owned(data, pdf417_free);
-  constexpr std::size_t kHeaders = 14 + 40 + 8;  // file and info headers, two palette entries
-  if (size < kHeaders || data[0] != 'B' || data[1] != 'M' || (data[28] | data[29] << 8) != 1) {
-    why = "the picture is not a one-bit bitmap";
-    return false;
-  }
-  const std::uint32_t offset = U32(data + 10), infoSize = U32(data + 14);
-  const auto signedHeight = static_cast<std::int32_t>(U32(data + 22));
-  const int pictureWidth = static_cast<int>(U32(data + 18));
-  const int pictureHeight = signedHeight < 0 ? -signedHeight : signedHeight;
-  const std::size_t stride = (static_cast<std::size_t>(pictureWidth) + 31) / 32 * 4;
-  const unsigned char* palette = data + 14 + infoSize;
-  if (pictureWidth <= 0 || offset > size || size - offset < stride * static_cast<std::size_t>(pictureHeight) ||
-      palette + 8 > data + size) {
-    why = "the picture's bitmap is cut short";
-    return false;
-  }
-  std::uint8_t levels[2];
-  for (int i = 0; i < 2; ++i) {
-    const unsigned char* bgr = palette + 4 * i;
-    levels[i] = static_cast<std::uint8_t>((bgr[2] * 299 + bgr[1] * 587 + bgr[0] * 114) / 1000);
-  }
-  auto rowAt = [&](int y) {
-    const int fileRow = signedHeight < 0 ? y : pictureHeight - 1 - y;
-    return data + offset + static_cast<std::size_t>(fileRow) * stride;
-  };
+  const std::unique_ptr<unsigned char, void (*)(void*)> owned(pixels, pdf417_free);
+  auto rowAt = [&](int y) { return pixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes); };
   // The bars' box inside the outermost pixels, where a frame may run.
   const bool hasInside = pictureWidth > 2 && pictureHeight > 2;
   int left = pictureWidth, right = -1, top = pictureHeight, bottom = -1;
@@ -148,18 +153,18 @@ bool GreyPicture(const pdf417_symbol* symbol, std::vector<std::uint8_t>& grey, i
   return true;
 }
 
-Verification Verify(const pdf417_symbol* symbol, std::span<const std::uint8_t> message, int macroIndex,
-                    int macroCount, bool asText);
+Verification Verify(const pdf417_symbol* symbol, const pdf417_options* options, std::span<const std::uint8_t> message,
+                    int macroIndex, int macroCount, bool asText);
 
 }  // namespace
 
 bool CanVerify() { return true; }
 
-Verification VerifySymbol(const pdf417_symbol* symbol, std::span<const std::uint8_t> message, int macroIndex,
-                          int macroCount, bool asText) {
+Verification VerifySymbol(const pdf417_symbol* symbol, const pdf417_options* options,
+                          std::span<const std::uint8_t> message, int macroIndex, int macroCount, bool asText) {
   // Out of memory is the machine's fault, not the symbol's: told apart.
   try {
-    return Verify(symbol, message, macroIndex, macroCount, asText);
+    return Verify(symbol, options, message, macroIndex, macroCount, asText);
   } catch (const std::bad_alloc&) {
     return {VerifyStatus::kNoMemory, "out of memory"};
   }
@@ -167,13 +172,13 @@ Verification VerifySymbol(const pdf417_symbol* symbol, std::span<const std::uint
 
 namespace {
 
-Verification Verify(const pdf417_symbol* symbol, std::span<const std::uint8_t> message, int macroIndex,
-                    int macroCount, bool asText) {
+Verification Verify(const pdf417_symbol* symbol, const pdf417_options* options, std::span<const std::uint8_t> message,
+                    int macroIndex, int macroCount, bool asText) {
   std::vector<std::uint8_t> grey;
   int paddedWidth = 0, paddedHeight = 0;
   std::string why;
   bool noMemory = false;
-  if (!GreyPicture(symbol, grey, paddedWidth, paddedHeight, why, noMemory)) {
+  if (!GreyPicture(symbol, options, grey, paddedWidth, paddedHeight, why, noMemory)) {
     return {noMemory ? VerifyStatus::kNoMemory : VerifyStatus::kFailed, why};
   }
   ZXing::DecodeHints hints;
@@ -209,7 +214,7 @@ Verification Verify(const pdf417_symbol* symbol, std::span<const std::uint8_t> m
 
 bool CanVerify() { return false; }
 
-Verification VerifySymbol(const pdf417_symbol*, std::span<const std::uint8_t>, int, int, bool) {
+Verification VerifySymbol(const pdf417_symbol*, const pdf417_options*, std::span<const std::uint8_t>, int, int, bool) {
   return {VerifyStatus::kFailed, "this build of pdf417 cannot verify: it was built without zxing-cpp"};
 }
 

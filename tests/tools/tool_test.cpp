@@ -549,6 +549,29 @@ TEST(Tool, VerifyReadsWhatWasWritten) {
   EXPECT_TRUE(fs::exists(dir.File("bad.png")));
 }
 
+// --verify reads the picture in the colours it was drawn in; a transparent
+// background is the page beneath it, white, in either format that has one.
+TEST(Tool, VerifyReadsTheColoursDrawn) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    int status;
+  } const cases[] = {
+      {"transparent PNG", {"-o", dir.File("t.png"), "--background-color", "transparent"}, 0},
+      {"transparent SVG", {"-o", dir.File("t.svg"), "--background-color", "transparent"}, 0},
+      {"navy on yellow", {"-o", dir.File("c.png"), "--bar-color", "navy", "--background-color", "yellow"}, 0},
+      {"pale bars on transparent", {"-o", dir.File("p.png"), "--bar-color", "#F0F0F0", "--background-color",
+                                    "transparent"}, 4},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {"Coloured", "--verify"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    const Outcome run = RunTool(dir, arguments);
+    EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+  }
+}
+
 // --verify reads what it needs of a large picture: the bars' part, at one
 // pixel of every few when that is large. A symbol alone in 40000 x 40000
 // pixels (a 200 MB file) verifies in 700 MB of address space, where a byte a
