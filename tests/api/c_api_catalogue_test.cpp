@@ -16,6 +16,7 @@
 #include <pdf417/pdf417.h>
 
 #include "support/tool_process.h"
+#include "support/symbol_reading.h"
 
 namespace {
 
@@ -42,11 +43,7 @@ std::string Get(const pdf417_options* options, const char* name) {
 std::vector<unsigned char> Bmp(const pdf417_options* options) {
   pdf417_symbol* symbol = nullptr;
   EXPECT_EQ(pdf417_encode(options, "Catalogue", 9, &symbol), PDF417_OK) << pdf417_last_error();
-  unsigned char* data = nullptr;
-  size_t size = 0;
-  EXPECT_EQ(pdf417_write_memory(symbol, "bmp", &data, &size), PDF417_OK) << pdf417_last_error();
-  std::vector<unsigned char> bytes(data, data + size);
-  pdf417_free(data);
+  std::vector<unsigned char> bytes = pdf417::testing::PictureBytes(symbol, "bmp");
   pdf417_symbol_free(symbol);
   return bytes;
 }

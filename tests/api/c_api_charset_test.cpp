@@ -3,7 +3,6 @@
 // text, and whether it met an ECI), the ECI in the details, zint's modules
 // after each form of ECI, and refusals that say where the text goes wrong.
 #include <gtest/gtest.h>
-#include <zint.h>
 
 #include <optional>
 #include <string>
@@ -15,6 +14,7 @@
 #include "support/decode.h"
 #include "support/symbol_reading.h"
 #include "support/scripts.h"
+#include "support/zint_rows.h"
 
 namespace {
 
@@ -33,14 +33,7 @@ SymbolPtr Encode(const OptionsPtr& options, const std::string& data) {
 
 using pdf417::testing::ReadSymbol;
 
-std::vector<unsigned char> Bmp(const pdf417_symbol* symbol) {
-  unsigned char* data = nullptr;
-  std::size_t size = 0;
-  EXPECT_EQ(pdf417_write_memory(symbol, "bmp", &data, &size), PDF417_OK);
-  std::vector<unsigned char> out(data, data + size);
-  pdf417_free(data);
-  return out;
-}
+std::vector<unsigned char> Bmp(const pdf417_symbol* symbol) { return pdf417::testing::PictureBytes(symbol, "bmp"); }
 
 TEST(CApiCharset, ZxingCppReadsEveryScriptInEverySetThatHoldsIt) {
   for (const auto& script : pdf417::testing::kScripts) {
@@ -118,42 +111,6 @@ TEST(CApiCharset, EciWritesTheNumberAndLeavesTheBytes) {
   EXPECT_EQ(pdf417_options_set(options.get(), "eci", "-1"), PDF417_ERROR_INVALID_VALUE);
 }
 
-// zint's rows of modules for the bytes after the ECI, '1' a bar, at the
-// level and columns given; empty when it refuses them.
-std::vector<std::string> ZintRows(const std::string& bytes, int eci, int level, int columns) {
-  zint_symbol* symbol = ZBarcode_Create();
-  symbol->symbology = BARCODE_PDF417;
-  symbol->input_mode = DATA_MODE;
-  symbol->eci = eci;
-  symbol->option_1 = level;
-  symbol->option_2 = columns;
-  std::vector<std::string> rows;
-  if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size())) == 0) {
-    for (int r = 0; r < symbol->rows; ++r) {
-      std::string line;
-      for (int x = 0; x < symbol->width; ++x) line += (symbol->encoded_data[r][x >> 3] >> (x & 7)) & 1 ? '1' : '0';
-      rows.push_back(line);
-    }
-  }
-  ZBarcode_Delete(symbol);
-  return rows;
-}
-
-std::vector<std::string> OurRows(const pdf417_symbol* symbol) {
-  unsigned char* bits = nullptr;
-  std::size_t size = 0;
-  int rows = 0, width = 0, rowBytes = 0;
-  EXPECT_EQ(pdf417_symbol_modules(symbol, &bits, &size, &rows, &width, &rowBytes), PDF417_OK);
-  std::vector<std::string> out;
-  for (int r = 0; r < rows; ++r) {
-    std::string line;
-    for (int x = 0; x < width; ++x) line += bits[r * rowBytes + x / 8] >> (7 - x % 8) & 1 ? '1' : '0';
-    out.push_back(line);
-  }
-  pdf417_free(bits);
-  return out;
-}
-
 // Each of the three forms of ECI at its ends, and sets, on data with one best
 // plan (capitals, digits, or bytes text cannot carry), so that the modules
 // are zint's and bwip-js's at the same level and columns: the ECI comes
@@ -205,11 +162,11 @@ TEST(CApiCharset, EachFormOfEciIsZintsAndBwipJsModules) {
     pdf417_free(codewords);
     ASSERT_GT(cw.size(), c.first.size() + 1);
     EXPECT_EQ(std::vector<int>(cw.begin() + 1, cw.begin() + 1 + static_cast<long>(c.first.size())), c.first);
-    const std::vector<std::string> zint = ZintRows(c.Bytes(), c.eci, c.level, c.columns);
+    const std::vector<std::string> zint = pdf417::testing::ZintRows(BARCODE_PDF417, c.Bytes(), c.columns, c.eci, c.level);
     ASSERT_FALSE(zint.empty());
-    EXPECT_EQ(OurRows(symbol.get()), zint);
+    EXPECT_EQ(pdf417::testing::SymbolRows(symbol.get()), zint);
 #ifdef PDF417_NODE_PATH
-    EXPECT_EQ(OurRows(symbol.get()), bwip[static_cast<std::size_t>(&c - cases)]) << "bwip-js";
+    EXPECT_EQ(pdf417::testing::SymbolRows(symbol.get()), bwip[static_cast<std::size_t>(&c - cases)]) << "bwip-js";
 #endif
   }
 }

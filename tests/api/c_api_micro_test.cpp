@@ -4,7 +4,6 @@
 // apply are refused by name.
 #include <gtest/gtest.h>
 #include <pdf417/pdf417.h>
-#include <zint.h>
 
 #include <memory>
 #include <string>
@@ -12,33 +11,20 @@
 
 #include "support/c_api_options.h"
 #include "support/decode.h"
+#include "support/symbol_reading.h"
 #include "support/tool_process.h"
+#include "support/zint_rows.h"
 
 namespace {
 
 using pdf417::testing::OptionsPtr;
 using pdf417::testing::SymbolPtr;
+using pdf417::testing::PictureBytes;
 using pdf417::testing::Settings;
+using pdf417::testing::SymbolRows;
+using pdf417::testing::ZintRows;
 
 OptionsPtr MakeOptions(const Settings& settings) { return pdf417::testing::MakeOptions(settings, {{"micro", "true"}}); }
-
-// zint's rows of modules, '1' a bar; after the ECI when eci > 0.
-std::vector<std::string> ZintRows(const std::string& data, int columns, int eci = 0) {
-  zint_symbol* symbol = ZBarcode_Create();
-  symbol->symbology = BARCODE_MICROPDF417;
-  symbol->option_2 = columns;
-  symbol->eci = eci;
-  std::vector<std::string> rows;
-  if (ZBarcode_Encode(symbol, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size())) == 0) {
-    for (int r = 0; r < symbol->rows; ++r) {
-      std::string line;
-      for (int x = 0; x < symbol->width; ++x) line += (symbol->encoded_data[r][x >> 3] >> (x & 7)) & 1 ? '1' : '0';
-      rows.push_back(line);
-    }
-  }
-  ZBarcode_Delete(symbol);
-  return rows;
-}
 
 // A grey picture, `module` pixels a module and `rowHeight` a row, inside a
 // quiet zone of `quiet` modules, as rows of modules.
@@ -54,15 +40,6 @@ std::vector<std::string> ModuleRows(const pdf417::testing::GreyImage& image, int
   return rows;
 }
 
-std::vector<std::uint8_t> Memory(const pdf417_symbol* symbol, const char* format) {
-  unsigned char* data = nullptr;
-  std::size_t size = 0;
-  EXPECT_EQ(pdf417_write_memory(symbol, format, &data, &size), PDF417_OK) << format << pdf417_last_error();
-  std::vector<std::uint8_t> bytes(data, data + size);
-  pdf417_free(data);
-  return bytes;
-}
-
 TEST(CApiMicro, TheSmallestSymbolIsZintsModulesInEveryFormat) {
   const std::string message = "ABC-123";
   const OptionsPtr options = MakeOptions({{"module-width", "2"}, {"row-height", "4"}});
@@ -76,23 +53,23 @@ TEST(CApiMicro, TheSmallestSymbolIsZintsModulesInEveryFormat) {
   EXPECT_EQ(details.quiet_zone, 1);  // the standard's least for MicroPDF417
   EXPECT_EQ(details.ec_codewords + details.data_codewords + details.pad_codewords, details.rows * details.columns);
   // The smallest size for the data: zint agrees at its column count.
-  const std::vector<std::string> zint = ZintRows(message, details.columns);
+  const std::vector<std::string> zint = ZintRows(BARCODE_MICROPDF417, message, details.columns);
   ASSERT_EQ(static_cast<int>(zint.size()), details.rows);
   EXPECT_EQ(details.image_width, 2 * (static_cast<int>(zint[0].size()) + 2));
   EXPECT_EQ(details.image_height, 4 * details.rows + 2 * 2);
 
-  const auto bmp = pdf417::testing::ReadOneBitBmp(Memory(symbol.get(), "bmp"));
+  const auto bmp = pdf417::testing::ReadOneBitBmp(PictureBytes(symbol.get(), "bmp"));
   ASSERT_TRUE(bmp);
   EXPECT_EQ(ModuleRows(*bmp, 2, 4, 1), zint);
-  const auto png = pdf417::testing::ReadPng(Memory(symbol.get(), "png"));
+  const auto png = pdf417::testing::ReadPng(PictureBytes(symbol.get(), "png"));
   ASSERT_TRUE(png);
   EXPECT_EQ(png->pixels, bmp->pixels);
-  for (const char* format : {"svg", "wmf", "emf"}) EXPECT_FALSE(Memory(symbol.get(), format).empty()) << format;
+  for (const char* format : {"svg", "wmf", "emf"}) EXPECT_FALSE(PictureBytes(symbol.get(), format).empty()) << format;
 }
 
 TEST(CApiMicro, OrientationsTurnTheSameModules) {
   const std::string message = "0123456789";
-  const std::vector<std::string> zint = ZintRows(message, 2);
+  const std::vector<std::string> zint = ZintRows(BARCODE_MICROPDF417, message, 2);
   for (const char* degrees : {"90", "180", "270"}) {
     SCOPED_TRACE(degrees);
     const OptionsPtr options = MakeOptions({{"columns", "2"}, {"module-width", "1"}, {"row-height", "1"},
@@ -100,7 +77,7 @@ TEST(CApiMicro, OrientationsTurnTheSameModules) {
     pdf417_symbol* raw = nullptr;
     ASSERT_EQ(pdf417_encode(options.get(), message.data(), message.size(), &raw), PDF417_OK);
     const SymbolPtr symbol(raw);
-    const auto bmp = pdf417::testing::ReadOneBitBmp(Memory(symbol.get(), "bmp"));
+    const auto bmp = pdf417::testing::ReadOneBitBmp(PictureBytes(symbol.get(), "bmp"));
     ASSERT_TRUE(bmp);
     const int w = bmp->width, h = bmp->height;
     std::vector<std::string> upright(zint.size(), std::string(zint[0].size(), '0'));
@@ -250,18 +227,7 @@ TEST(CApiMicro, CharsetAndEciAsForPdf417) {
     const int latch = cw[c.first.size()];
     EXPECT_TRUE(latch == 900 || latch == 901 || latch == 902 || latch == 924) << latch;
 
-    unsigned char* bits = nullptr;
-    std::size_t size = 0;
-    int rows = 0, width = 0, rowBytes = 0;
-    ASSERT_EQ(pdf417_symbol_modules(symbol.get(), &bits, &size, &rows, &width, &rowBytes), PDF417_OK);
-    std::vector<std::string> ours;
-    for (int r = 0; r < rows; ++r) {
-      std::string line;
-      for (int x = 0; x < width; ++x) line += bits[r * rowBytes + x / 8] >> (7 - x % 8) & 1 ? '1' : '0';
-      ours.push_back(line);
-    }
-    pdf417_free(bits);
-    EXPECT_EQ(ours, ZintRows(c.zint, 2, c.eci < 0 ? 0 : c.eci));
+    EXPECT_EQ(SymbolRows(symbol.get()), ZintRows(BARCODE_MICROPDF417, c.zint, 2, c.eci < 0 ? 0 : c.eci));
   }
 }
 

@@ -22,6 +22,7 @@
 #include "support/decode.h"
 #include "support/exports_emf.h"
 #include "support/metafile_readers.h"
+#include "support/symbol_reading.h"
 
 namespace {
 
@@ -174,11 +175,7 @@ class SamePictureTest : public ::testing::TestWithParam<Settings> {
   Bytes ApiFile(const char* format) {
     const std::string path = dir_.File(std::string("api.") + format);
     EXPECT_EQ(pdf417_write_file(symbol_.get(), nullptr, path.c_str()), PDF417_OK) << pdf417_last_error();
-    unsigned char* data = nullptr;
-    std::size_t size = 0;
-    EXPECT_EQ(pdf417_write_memory(symbol_.get(), format, &data, &size), PDF417_OK) << pdf417_last_error();
-    const Bytes memory(data, data + size);
-    pdf417_free(data);
+    const Bytes memory = pdf417::testing::PictureBytes(symbol_.get(), format);
     const Bytes file = ReadFileBytes(path);
     EXPECT_EQ(file, memory) << format << ": memory and file differ";
     return file;
@@ -326,15 +323,7 @@ TEST(CApiColours, MetafilesFillWithBothColours) {
     pdf417_options_set(options.get(), "frame", "solid");
     pdf417_symbol* symbol = nullptr;
     ASSERT_EQ(pdf417_encode(options.get(), "metafile", 8, &symbol), PDF417_OK);
-    auto bytesOf = [&](const char* format) {
-      unsigned char* data = nullptr;
-      std::size_t size = 0;
-      EXPECT_EQ(pdf417_write_memory(symbol, format, &data, &size), PDF417_OK);
-      Bytes bytes(data, data + size);
-      pdf417_free(data);
-      return bytes;
-    };
-    const Bytes wmf = bytesOf("wmf"), emf = bytesOf("emf");
+    const Bytes wmf = pdf417::testing::PictureBytes(symbol, "wmf"), emf = pdf417::testing::PictureBytes(symbol, "emf");
     pdf417_symbol_free(symbol);
     const std::set<std::uint32_t> expected = {pdf417::RgbColor(0x10, 0x20, 0x30), pdf417::RgbColor(0xF0, 0xE0, 0xD0)};
 

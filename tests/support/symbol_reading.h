@@ -4,7 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "pdf417/pdf417.h"
 #include "support/decode.h"
@@ -29,6 +32,32 @@ inline std::optional<DecodedSymbol> ReadSymbol(const pdf417_symbol* symbol) {
   }
   pdf417_free(pixels);
   return DecodePdf417Symbol(image);
+}
+
+// A symbol's picture in a format, written to memory.
+inline std::vector<std::uint8_t> PictureBytes(const pdf417_symbol* symbol, const char* format) {
+  unsigned char* data = nullptr;
+  std::size_t size = 0;
+  EXPECT_EQ(pdf417_write_memory(symbol, format, &data, &size), PDF417_OK) << format << ": " << pdf417_last_error();
+  std::vector<std::uint8_t> bytes(data, data + size);
+  pdf417_free(data);
+  return bytes;
+}
+
+// A symbol's rows of modules as the C API gives them, '1' a bar.
+inline std::vector<std::string> SymbolRows(const pdf417_symbol* symbol) {
+  unsigned char* bits = nullptr;
+  std::size_t size = 0;
+  int rows = 0, width = 0, rowBytes = 0;
+  EXPECT_EQ(pdf417_symbol_modules(symbol, &bits, &size, &rows, &width, &rowBytes), PDF417_OK);
+  std::vector<std::string> out;
+  for (int r = 0; r < rows; ++r) {
+    std::string line;
+    for (int x = 0; x < width; ++x) line += bits[r * rowBytes + x / 8] >> (7 - x % 8) & 1 ? '1' : '0';
+    out.push_back(line);
+  }
+  pdf417_free(bits);
+  return out;
 }
 
 }  // namespace pdf417::testing

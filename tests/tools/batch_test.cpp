@@ -21,6 +21,7 @@
 #include "support/c_api_options.h"
 #include "support/decode.h"
 #include "support/sanitizer.h"
+#include "support/symbol_reading.h"
 #include "support/tool_process.h"
 
 namespace {
@@ -184,11 +185,7 @@ TEST(Batch, MicroSymbolsAreEachLinesSymbol) {
     ASSERT_EQ(pdf417_encode(options.get(), lines[n - 1].data(), lines[n - 1].size(), &raw), PDF417_OK)
         << n << ": " << pdf417_last_error();
     const pdf417::testing::SymbolPtr symbol(raw);
-    unsigned char* data = nullptr;
-    std::size_t size = 0;
-    ASSERT_EQ(pdf417_write_memory(symbol.get(), "bmp", &data, &size), PDF417_OK);
-    const Bytes expected(data, data + size);
-    pdf417_free(data);
+    const Bytes expected = pdf417::testing::PictureBytes(symbol.get(), "bmp");
     EXPECT_TRUE(ReadFileBytes(dir.File(std::to_string(n) + ".bmp")) == expected) << "line " << n;
   }
 }

@@ -24,6 +24,7 @@
 #include "support/c_api_options.h"
 #include "support/sanitizer.h"
 #include "support/decode.h"
+#include "support/symbol_reading.h"
 #include "support/tool_process.h"
 
 namespace {
@@ -1027,11 +1028,7 @@ TEST(ToolMacro, MicroSymbolsAreTheLibrarysSequence) {
     pdf417_symbol* raw = nullptr;
     ASSERT_EQ(pdf417_sequence_symbol(sequence.get(), i, &raw), PDF417_OK) << pdf417_last_error();
     const pdf417::testing::SymbolPtr symbol(raw);
-    unsigned char* data = nullptr;
-    std::size_t size = 0;
-    ASSERT_EQ(pdf417_write_memory(symbol.get(), "bmp", &data, &size), PDF417_OK);
-    const Bytes expected(data, data + size);
-    pdf417_free(data);
+    const Bytes expected = pdf417::testing::PictureBytes(symbol.get(), "bmp");
     EXPECT_TRUE(ReadFileBytes(dir.File("m-" + std::to_string(i + 1) + ".bmp")) == expected) << "symbol " << i + 1;
     ASSERT_TRUE(std::getline(objects, json)) << "symbol " << i + 1;
     EXPECT_EQ(JsonField(json, "symbology"), "\"micropdf417\"") << json;
