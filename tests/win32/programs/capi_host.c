@@ -363,6 +363,15 @@ static void Hostile(const char* folder) {
   pdf417_free(NULL);
 }
 
+/* "FMT,PATH": the format copied into `format`, the path returned. */
+static const char* FormatAndPath(const char* value, char format[8]) {
+  const char* comma = strchr(value, ',');
+  if (comma == NULL || (size_t)(comma - value) >= 8) Fail("FMT,PATH");
+  memcpy(format, value, (size_t)(comma - value));
+  format[comma - value] = '\0';
+  return comma + 1;
+}
+
 static void Step(const char* step) {
   static unsigned char data[65536];
   const char* value = strchr(step, '=');
@@ -414,18 +423,15 @@ static void Step(const char* step) {
     symbol = NULL;
   } else if (IS("picture-memory") || IS("picture-file")) {
     char format[8];
-    const char* comma = strchr(value, ',');
-    if (comma == NULL || (size_t)(comma - value) >= sizeof format) Fail("FMT,PATH");
-    memcpy(format, value, (size_t)(comma - value));
-    format[comma - value] = '\0';
+    const char* path = FormatAndPath(value, format);
     if (IS("picture-file")) {
-      const int code = pdf417_picture_write_file(picture, format, comma + 1);
+      const int code = pdf417_picture_write_file(picture, format, path);
       printf("picture-file %s %d %s\n", format, code, pdf417_last_error());
     } else {
       unsigned char* bytes = NULL;
       size_t size = 0;
       const int code = pdf417_picture_write_memory(picture, format, &bytes, &size);
-      if (code == PDF417_OK) Save(comma + 1, bytes, size);
+      if (code == PDF417_OK) Save(path, bytes, size);
       pdf417_free(bytes);
       printf("picture-memory %s %d\n", format, code);
     }
@@ -447,18 +453,15 @@ static void Step(const char* step) {
     printf("version %s\n", pdf417_version());
   } else if (IS("memory") || IS("file")) {
     char format[8];
-    const char* comma = strchr(value, ',');
-    if (comma == NULL || (size_t)(comma - value) >= sizeof format) Fail("FMT,PATH");
-    memcpy(format, value, (size_t)(comma - value));
-    format[comma - value] = '\0';
+    const char* path = FormatAndPath(value, format);
     if (IS("file")) {
-      const int code = pdf417_write_file(symbol, format, comma + 1);
+      const int code = pdf417_write_file(symbol, format, path);
       printf("file %s %d %s\n", format, code, pdf417_last_error());
     } else {
       unsigned char* bytes = NULL;
       size_t size = 0;
       const int code = pdf417_write_memory(symbol, format, &bytes, &size);
-      if (code == PDF417_OK) Save(comma + 1, bytes, size);
+      if (code == PDF417_OK) Save(path, bytes, size);
       pdf417_free(bytes);
       printf("memory %s %d\n", format, code);
     }
