@@ -105,7 +105,7 @@ typedef struct pdf417_option_info {
   const char* help;          /* one line */
   int picture;               /* 1 for a picture option (size, dpi, x-dimension, module-width, ratio,
                                 row-height, quiet-zone, bar-color, background-color, orientation,
-                                frame), 0 for a symbol option */
+                                frame, max-pixels, svg-units), 0 for a symbol option */
 } pdf417_option_info;
 
 /* Fills `info` for option `index`: PDF417_ERROR_INVALID_ARGUMENT for an
@@ -143,7 +143,7 @@ PDF417_API const char* PDF417_CALL pdf417_version(void);
    compact, compaction, allow-empty, the macro options) make the symbol: its
    codewords and its module grid. Picture options (size, dpi, x-dimension,
    module-width, ratio, row-height, quiet-zone, bar-color, background-color,
-   orientation, frame, max-pixels) draw it; pdf417_picture_new draws one
+   orientation, frame, max-pixels, svg-units) draw it; pdf417_picture_new draws one
    symbol at others. With columns auto, the column count depends on the row
    height in modules at encoding (a lower row, more columns); a symbol keeps
    the columns it was encoded with whatever picture it is drawn in. */
