@@ -140,7 +140,8 @@ PDF417_API const char* PDF417_CALL pdf417_version(void);
    failure *symbol is left as it was.
 
    The options are of two kinds. Symbol options (ec-level, columns, min-rows,
-   compact, compaction, allow-empty, the macro options) make the symbol: its
+   rows, compact, compaction, allow-empty, micro, eci, charset, eci-for-ascii,
+   the macro options) make the symbol: its
    codewords and its module grid. Picture options (size, dpi, x-dimension,
    module-width, ratio, row-height, quiet-zone, bar-color, background-color,
    orientation, frame, max-pixels, svg-units) draw it; pdf417_picture_new draws one
