@@ -367,6 +367,9 @@ def main(argv: Sequence[str] | None = None) -> int:
     to_stdout = parsed.output == "-"
     if to_stdout and not parsed.format:
         _fail(1, "-o - needs --format")
+    if to_stdout and parsed.format.lower() != "svg" and sys.stdout.isatty():
+        # A picture's bytes would garble the terminal; SVG is text.
+        _fail(1, "standard output is a terminal: give -o FILE, send it to a pipe or a file, or --format svg")
     file_format = parsed.format
     extension = os.path.splitext(os.path.basename(parsed.output))[1][1:].lower()
     if not to_stdout and not file_format and not extension:

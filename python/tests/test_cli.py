@@ -35,6 +35,35 @@ def run_tool(arguments, stdin, env):
                           capture_output=True, timeout=60)
 
 
+@pytest.mark.parametrize("file_format,status", [("png", 1), ("svg", 0)])
+def test_a_picture_is_not_sent_to_a_terminal(child_env, file_format, status):
+    """Binary would garble the terminal, as the tool refuses it too; SVG is text."""
+    import pty
+    import threading
+    leader, follower = pty.openpty()
+    shown = bytearray()
+
+    def drain():  # what the terminal shows, read as it comes so that the writer never waits
+        try:
+            while chunk := os.read(leader, 65536):
+                shown.extend(chunk)
+        except OSError:  # the follower closed
+            pass
+
+    reader = threading.Thread(target=drain)
+    reader.start()
+    try:
+        result = subprocess.run([sys.executable, "-m", "pdf417", "hi", "-o", "-", "-f", file_format], env=child_env,
+                                stdout=follower, stderr=subprocess.PIPE, timeout=60)
+    finally:
+        os.close(follower)
+        reader.join(timeout=10)
+        os.close(leader)
+    assert result.returncode == status, result.stderr
+    assert (b"standard output is a terminal" in result.stderr) == (status == 1)
+    assert (b"<svg" in shown) == (status == 0)
+
+
 @pytest.mark.parametrize("arguments,stdin,status,words", [row[1:] for row in FAILURES],
                          ids=[row[0] for row in FAILURES])
 def test_failures(arguments, stdin, status, words, child_env, tmp_path):
