@@ -375,12 +375,12 @@ def main(argv: Sequence[str] | None = None) -> int:
     if not to_stdout and not file_format and not extension:
         file_format = "bmp"  # as the tool: a name without an extension is a BMP
         if not parsed.quiet:
-            print(f"pdf417: warning: {parsed.output} has no extension: writing BMP (-f names another format)",
-                  file=sys.stderr)
+            print(f"pdf417: warning: {parsed.output} has no extension: it is written as BMP; --format or an "
+                  "extension names another", file=sys.stderr)
     if (not to_stdout and file_format and extension in ("bmp", "wmf", "emf", "png", "svg")
             and extension != file_format.lower() and not parsed.quiet):
-        print(f"pdf417: warning: writing {file_format.upper()} into {parsed.output}, whose extension says "
-              f"{extension.upper()}", file=sys.stderr)
+        print(f"pdf417: warning: {parsed.output} is written as {file_format.upper()}, as --format asks, not as its "
+              "name says", file=sys.stderr)
     if parsed.verify:
         try:
             import zxingcpp  # noqa: F401

@@ -120,7 +120,7 @@ def test_short_forms_warnings_and_a_name_without_extension(child_env, tmp_path):
     assert result.returncode == 0, result.stderr
     assert out.read_bytes()[:2] == b"BM"
     assert b"pdf417: warning: columns widened from 1 to" in result.stderr
-    assert f"pdf417: warning: {out} has no extension: writing BMP".encode() in result.stderr
+    assert f"pdf417: warning: {out} has no extension: it is written as BMP".encode() in result.stderr
     quiet = run_tool([*arguments, "-q", "a long enough message " * 10, "-o", str(out)], b"", child_env)
     assert quiet.returncode == 0 and quiet.stderr == b""
 
@@ -173,7 +173,7 @@ def test_a_format_that_contradicts_the_extension_warns(child_env, tmp_path):
     out = tmp_path / "x.png"
     result = run_tool(["hi", "-o", str(out), "-f", "svg"], b"", child_env)
     assert result.returncode == 0 and out.read_bytes().startswith(b"<")
-    assert result.stderr == f"pdf417: warning: writing SVG into {out}, whose extension says PNG\n".encode()
+    assert result.stderr == f"pdf417: warning: {out} is written as SVG, as --format asks, not as its name says\n".encode()
 
 
 # --macro as the tool does it. Rows: arguments (IN is a 5,000-byte file that
