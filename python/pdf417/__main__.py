@@ -56,6 +56,41 @@ def _fail(status: int, message: str) -> NoReturn:
     raise SystemExit(status)
 
 
+def _distance(a: str, b: str) -> int:
+    """Optimal string alignment: Levenshtein with a swap of neighbours, as the tool measures."""
+    d = [[i + j if i * j == 0 else 0 for j in range(len(b) + 1)] for i in range(len(a) + 1)]
+    for i in range(1, len(a) + 1):
+        for j in range(1, len(b) + 1):
+            d[i][j] = min(d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1]))
+            if i > 1 and j > 1 and a[i - 1] == b[j - 2] and a[i - 2] == b[j - 1]:
+                d[i][j] = min(d[i][j], d[i - 2][j - 2] + 1)
+    return d[len(a)][len(b)]
+
+
+def _refuse_unknown_options(parser: argparse.ArgumentParser, arguments: list[str]) -> None:
+    """An unknown long option, in the tool's words: the nearest name, or where a message starting with '-' goes."""
+    actions = parser._option_string_actions
+    known = [name[2:] for name in actions if name.startswith("--")]
+    taking_value = False  # the argument before was an option whose value this one is
+    for argument in arguments:
+        if taking_value or argument == "--" or not argument.startswith("--"):
+            if argument == "--" and not taking_value:
+                return
+            taking_value = not taking_value and argument in actions and actions[argument].nargs != 0
+            continue
+        typed = argument[2:].split("=", 1)[0]
+        if typed in known:
+            taking_value = "=" not in argument and actions["--" + typed].nargs != 0
+            continue
+        nearest = min(known, key=lambda name: (min(_distance(typed.lower(), name), 1)
+                                               if len(typed) >= 3 and name.startswith(typed.lower())
+                                               else _distance(typed.lower(), name)))
+        near = len(typed) >= 3 and nearest.startswith(typed.lower()) or _distance(typed.lower(), nearest) <= 2
+        hint = f"; did you mean --{nearest}?" if near else "; a message that starts with '-' goes after --"
+        print(f"pdf417: unknown option --{typed}{hint}\nTry 'python -m pdf417 --help' for more.", file=sys.stderr)
+        raise SystemExit(1)
+
+
 def _parser() -> argparse.ArgumentParser:
     parser = _Parser(
         prog="python -m pdf417",
@@ -359,7 +394,9 @@ def _write_sequence(encoder: Encoder, parsed: argparse.Namespace, file_format: s
 def main(argv: Sequence[str] | None = None) -> int:
     arguments = list(sys.argv[1:] if argv is None else argv)
     arguments = ["--info-json" if a == "--info=json" else a for a in arguments]
-    parsed = _parser().parse_args(arguments)
+    parser = _parser()
+    _refuse_unknown_options(parser, arguments)
+    parsed = parser.parse_args(arguments)
 
     if parsed.message is not None and parsed.input is not None:
         _fail(1, "give the message as an argument or with --input, not both")
