@@ -71,6 +71,40 @@ TEST(ReplaceFile, WritesThePartsInOrderAndReplacesTheOldFile) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary left";
 }
 
+// The bytes this process has written so far, or -1 where the kernel keeps no count.
+long BytesWritten() {
+  std::FILE* io = std::fopen("/proc/self/io", "r");
+  if (io == nullptr) return -1;
+  long bytes = -1;
+  char line[128];
+  while (std::fgets(line, sizeof line, io) != nullptr) {
+    if (std::sscanf(line, "wchar: %ld", &bytes) == 1) break;
+  }
+  std::fclose(io);
+  return bytes;
+}
+
+// A thread's first file over an old one is written once: the file made for
+// a free name is renamed over the old one when the name was taken, not
+// written again.
+TEST(ReplaceFile, AFileOverAnOldOneIsWrittenOnce) {
+  TempDir dir;
+  const std::string path = dir.File("out.bin");
+  testing::WriteFileBytes(path, Bytes("old content"));
+  const std::vector<std::uint8_t> big(4 << 20, 0x42);
+  long written = -1;
+  std::thread first([&] {  // a new thread has met no taken name yet
+    const long before = BytesWritten();
+    ASSERT_TRUE(platform::ReplaceFile(path.c_str(), {big}));
+    if (before >= 0) written = BytesWritten() - before;
+  });
+  first.join();
+  EXPECT_TRUE(ReadFileBytes(path) == big);
+  EXPECT_EQ(Temporaries(dir.path()), 0);
+  if (written < 0) GTEST_SKIP() << "the kernel counts no bytes written";
+  EXPECT_LT(written, static_cast<long>(big.size() + big.size() / 2)) << "bytes written for " << big.size();
+}
+
 TEST(ReplaceFile, FailureLeavesTheOldFileAndNoTemporaryAndSaysWhy) {
   TempDir dir;
   const std::string existing = dir.File("keep.bin");
@@ -134,19 +168,33 @@ struct stat Lstat(const std::string& path) {
 TEST_P(ReplaceFileTarget, WritesWhereTheNamePointsOrRefuses) {
   const TargetCase& row = GetParam();
   if (row.rootOnly && geteuid() != 0) GTEST_SKIP() << "needs root";
-  TempDir dir;
-  row.make(dir);
-  std::string reason;
-  const std::string target = dir.File(row.target);
-  const auto start = Clock::now();
-  EXPECT_EQ(platform::ReplaceFile(target.c_str(), {kNew}, &reason), row.written) << reason;
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "the call must not wait on a FIFO";
-  EXPECT_EQ(reason.empty(), row.written) << reason;
-  if (row.says != nullptr) {
-    EXPECT_NE(reason.find(row.says), std::string::npos) << reason;
+  // A thread tries the name as a free one until it meets a taken one, and
+  // from then on looks at the name first: both ways come to the same.
+  for (const bool looksFirst : {false, true}) {
+    SCOPED_TRACE(looksFirst ? "a thread that looks at the name first" : "a thread that tries a free name first");
+    TempDir dir;
+    row.make(dir);
+    std::thread caller([&] {
+      if (looksFirst) {
+        TempDir elsewhere;
+        const std::string taken = elsewhere.File("taken");
+        testing::WriteFileBytes(taken, kOld);
+        ASSERT_TRUE(platform::ReplaceFile(taken.c_str(), {kOld}));
+      }
+      std::string reason;
+      const std::string target = dir.File(row.target);
+      const auto start = Clock::now();
+      EXPECT_EQ(platform::ReplaceFile(target.c_str(), {kNew}, &reason), row.written) << reason;
+      EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "the call must not wait on a FIFO";
+      EXPECT_EQ(reason.empty(), row.written) << reason;
+      if (row.says != nullptr) {
+        EXPECT_NE(reason.find(row.says), std::string::npos) << reason;
+      }
+    });
+    caller.join();
+    row.check(dir);
+    EXPECT_EQ(Temporaries(dir.path()), 0);
   }
-  row.check(dir);
-  EXPECT_EQ(Temporaries(dir.path()), 0);
 }
 
 void MakeOld(const std::string& path, mode_t mode) {

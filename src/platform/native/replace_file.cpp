@@ -71,10 +71,23 @@ class Fd {
   explicit Fd(int fd = -1) : fd_(fd) {}
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      if (fd_ >= 0) close(fd_);
+      fd_ = other.Release();
+    }
+    return *this;
+  }
   ~Fd() {
     if (fd_ >= 0) close(fd_);
   }
   int get() const { return fd_; }
+  // Hands the descriptor over, to be closed by its new holder.
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   // Closes now; false when the close reports an error (a full disk may show only here).
   bool Close() {
     const int fd = fd_;
@@ -303,12 +316,15 @@ void KeepAttributes(int fd, const struct stat& old) {
 // The folder is named in each call rather than held open: one system call
 // fewer a file, and a folder moved away meanwhile makes the calls fail, not
 // write elsewhere.
+// `written`, when it holds a descriptor, is the new file already written,
+// unnamed, in the folder of `path`.
 bool WriteAndRename(const std::string& path, const struct stat* old, std::initializer_list<Bytes> parts,
-                    const Failure& fail) {
+                    const Failure& fail, Fd& written) {
   const std::string folder = FolderOf(path);
   std::array<char, 48> name{};
   int error = 0;
-  Fd fd(CreateTemporary(folder, 0666, name, error));
+  const bool alreadyWritten = written.get() >= 0;
+  Fd fd(alreadyWritten ? written.Release() : CreateTemporary(folder, 0666, name, error));
   if (fd.get() < 0) {
     if (error == ENOENT || error == ENOTDIR) return fail("cannot open the folder " + Quoted(folder), error);
     return fail("cannot create a file in the folder " + Quoted(folder), error);
@@ -321,7 +337,7 @@ bool WriteAndRename(const std::string& path, const struct stat* old, std::initia
     return fail(what, why);
   };
   if (old != nullptr) KeepAttributes(fd.get(), *old);
-  if (!WriteAll(fd.get(), parts, error)) return failed("cannot write " + Quoted(path), error);
+  if (!alreadyWritten && !WriteAll(fd.get(), parts, error)) return failed("cannot write " + Quoted(path), error);
   if (temporary.empty() && old == nullptr) {
     if (LinkUnnamed(fd.get(), path.c_str(), error)) {
       if (fd.Close()) return true;
@@ -350,8 +366,9 @@ enum class Quick { kWritten, kFailed, kNotHere };
 // one operation on the folder. Nothing is asked first. The link fails if
 // anything stands at the name, a symbolic link included, and then, as after
 // any other failure here but a failed write, the general way takes over and
-// finds the precise reason.
-Quick WriteNewFile(const std::string& path, std::initializer_list<Bytes> parts, const Failure& fail) {
+// finds the precise reason; a name that was taken leaves the written file in
+// `written`, for that way to rename over the name rather than write again.
+Quick WriteNewFile(const std::string& path, std::initializer_list<Bytes> parts, const Failure& fail, Fd& written) {
   const std::string folderName = FolderOf(path);
   Fd fd(openat(AT_FDCWD, folderName.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
   if (fd.get() < 0) return Quick::kNotHere;
@@ -360,7 +377,10 @@ Quick WriteNewFile(const std::string& path, std::initializer_list<Bytes> parts, 
     fail("cannot write " + Quoted(path), error);
     return Quick::kFailed;
   }
-  if (!LinkUnnamed(fd.get(), path.c_str(), error)) return Quick::kNotHere;
+  if (!LinkUnnamed(fd.get(), path.c_str(), error)) {
+    if (error == EEXIST) written = Fd(fd.Release());
+    return Quick::kNotHere;
+  }
   if (fd.Close()) return Quick::kWritten;
   const int why = errno;
   unlink(path.c_str());
@@ -385,8 +405,9 @@ bool Replace(const char* path, std::initializer_list<Bytes> parts, std::string* 
   if (path == nullptr || *path == '\0') return fail("no file name");
   std::string target(path);
   if (target.back() == '/') return fail(Quoted(target) + " names a folder, not a file");
+  Fd written;
   if (!lastNameTaken) {
-    switch (WriteNewFile(target, parts, fail)) {
+    switch (WriteNewFile(target, parts, fail, written)) {
       case Quick::kWritten:
         return true;
       case Quick::kFailed:
@@ -400,9 +421,12 @@ bool Replace(const char* path, std::initializer_list<Bytes> parts, std::string* 
   const bool resolved = Resolve(target, kind, info, fail);
   lastNameTaken = kind != Kind::kMissing;
   if (!resolved) return false;
+  // The file written for a free name serves when the rename goes to that
+  // folder: over a file, not through a link into another folder.
+  if (kind != Kind::kFile || FolderOf(target) != FolderOf(path)) written = Fd();
   const bool done = kind == Kind::kDirect ? WriteDirectly(target, parts, fail)
                                           : WriteAndRename(target, kind == Kind::kFile ? &info : nullptr,
-                                                           parts, fail);
+                                                           parts, fail, written);
   return done;
 }
 
