@@ -223,6 +223,7 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
     MacroSettings settings;
     settings.job = job;
     settings.job.numberName = "symbol";
+    settings.job.inSequence = true;
     settings.pattern = pattern;
     settings.quiet = line.quiet;
     settings.progress = !line.quiet && IsTerminal(err, std::cerr, STDERR_FILENO);

@@ -332,7 +332,7 @@ JobResult WriteJob(const JobSettings& settings, const pdf417_symbol* symbol, std
                                             details.macro_count, details.charset != nullptr);
     if (check.status == VerifyStatus::kNoMemory) {
       return fail(kExitInputOutput, "cannot verify " + (path == "-" ? std::string("the picture") : path) + ": " +
-                                        check.detail + "; it is written, and kept unverified");
+                                        check.detail + (settings.inSequence ? "" : "; it is written, and kept unverified"));
     }
     if (check.status != VerifyStatus::kMatch) return fail(kExitVerifyFailed, "verification failed: " + check.detail);
   }

@@ -33,6 +33,7 @@ struct JobSettings {
   bool physicalSizeAsked = false;  // -x or --dpi given: the X dimension printed is worth a warning
   InfoStyle info = InfoStyle::kNone;
   const char* numberName = "line";  // what --info=json calls the number: a batch's line, a sequence's symbol
+  bool inSequence = false;           // a failure removes the sequence's files, this one's too
   PixelBudget* pixelsInFlight = nullptr;  // a batch's bound on what its BMP and PNG pictures hold at once
 };
 
