@@ -213,8 +213,10 @@ int RunTool(int argc, char** argv, std::istream& input, std::ostream& out, std::
   job.format = format;
   job.verify = line.verify;
   job.allowEmpty = OptionValue(options.get(), "allow-empty") == "true";
+  job.ecLevelAuto = OptionValue(options.get(), "ec-level") == "auto";
+  // Whether a size was asked for, not what it came to: the defaults' own
+  // rounding of the X dimension is no surprise worth a warning.
   for (const auto& [name, value] : line.symbolOptions) {
-    if (Lower(name) == "ec-level") job.ecLevelAuto = Lower(value) == "auto";
     if (Lower(name) == "x-dimension" || Lower(name) == "dpi") job.physicalSizeAsked = true;
   }
   job.info = line.info;
