@@ -90,17 +90,7 @@ int FormatOf(const char* format, const char* path, PictureFormat& out) {
     }
     name = named;
   }
-  const std::pair<std::string_view, PictureFormat> formats[] = {
-      {"bmp", PictureFormat::kBmp}, {"wmf", PictureFormat::kWmf}, {"emf", PictureFormat::kEmf},
-      {"png", PictureFormat::kPng}, {"svg", PictureFormat::kSvg}};
-  for (const auto& [word, value] : formats) {
-    if (name.size() != word.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-      same = same && (name[i] | 0x20) == word[i];
-    }
-    if (same) return out = value, PDF417_OK;
-  }
+  if (const std::optional<PictureFormat> named = PictureFormatNamed(name)) return out = *named, PDF417_OK;
   const std::string shown(name.substr(0, 16));
   return Fail(PDF417_ERROR_UNKNOWN_FORMAT, "unknown format " + Quoted(shown.c_str()) +
                                                "; bmp, wmf, emf, png or svg");
@@ -566,11 +556,8 @@ int pdf417_format_from_path(const char* path, const char** format) {
     return PDF417_OK;
   }
   const std::string_view extension = base.substr(dot + 1);
-  for (const char* known : {"bmp", "wmf", "emf", "png", "svg"}) {
-    const std::string_view word = known;
-    bool same = extension.size() == word.size();
-    for (std::size_t i = 0; same && i < word.size(); ++i) same = (extension[i] | 0x20) == word[i];
-    if (same) return *format = known, PDF417_OK;
+  if (const std::optional<PictureFormat> named = PictureFormatNamed(extension)) {
+    return *format = PictureFormatName(*named), PDF417_OK;
   }
   const std::string shown(extension.substr(0, 16));
   return Fail(PDF417_ERROR_UNKNOWN_FORMAT, "unknown format " + Quoted(shown.c_str()) + " in the name " +

@@ -3,6 +3,7 @@
 #include "output/picture.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
@@ -17,6 +18,24 @@
 #include "render/rectangle_path.h"
 
 namespace pdf417 {
+
+namespace {
+
+constexpr const char* kFormatNames[] = {"bmp", "wmf", "emf", "png", "svg"};  // in PictureFormat's order
+
+}  // namespace
+
+std::optional<PictureFormat> PictureFormatNamed(std::string_view name) {
+  for (std::size_t format = 0; format < std::size(kFormatNames); ++format) {
+    const std::string_view word = kFormatNames[format];
+    bool same = name.size() == word.size();
+    for (std::size_t i = 0; same && i < word.size(); ++i) same = (name[i] | 0x20) == word[i];
+    if (same) return static_cast<PictureFormat>(format);
+  }
+  return std::nullopt;
+}
+
+const char* PictureFormatName(PictureFormat format) { return kFormatNames[static_cast<std::size_t>(format)]; }
 namespace {
 
 std::uint64_t RowBytes(std::int32_t width, int alignBits) {

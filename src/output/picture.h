@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "base/symbol_settings.h"
@@ -11,6 +13,12 @@
 namespace pdf417 {
 
 enum class PictureFormat { kBmp, kWmf, kEmf, kPng, kSvg };
+
+// A format's name as hosts and file names give it, in any case: "bmp",
+// "wmf", "emf", "png" or "svg"; nothing for any other.
+std::optional<PictureFormat> PictureFormatNamed(std::string_view name);
+// The format's name, in lower case.
+const char* PictureFormatName(PictureFormat format);
 
 // The laid-out picture as whole file bytes in `out`. False (and `out` empty)
 // when the picture cannot be made: too large for the format or the 32-bit
