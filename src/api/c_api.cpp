@@ -412,12 +412,7 @@ int pdf417_symbol_modules(const pdf417_symbol* symbol, unsigned char** bits, siz
   const std::size_t bytes = static_cast<std::size_t>(stride) * static_cast<std::size_t>(grid.rows);
   auto* block = static_cast<std::uint8_t*>(std::malloc(bytes));
   if (block == nullptr) return Fail(PDF417_ERROR_OUT_OF_MEMORY);
-  for (int r = 0; r < grid.rows; ++r) {
-    const std::uint64_t* words = grid.Row(r);
-    std::uint8_t* out = block + static_cast<std::size_t>(r) * stride;
-    for (int i = 0; i < stride; ++i) out[i] = static_cast<std::uint8_t>(words[i / 8] >> (56 - 8 * (i % 8)));
-    if (modules % 8 != 0) out[stride - 1] &= static_cast<std::uint8_t>(0xFF00u >> (modules % 8));
-  }
+  grid.CopyRows(modules, static_cast<std::size_t>(stride), block);
   *bits = block;
   *size = bytes;
   if (rows) *rows = grid.rows;

@@ -28,4 +28,13 @@ void BuildModuleGrid(const SymbolCodewords& symbol, int ecLevel, bool compact, M
   }
 }
 
+void ModuleGrid::CopyRows(int modules, std::size_t stride, std::uint8_t* out) const {
+  const std::size_t bytes = (static_cast<std::size_t>(modules) + 7) / 8;
+  for (int r = 0; r < rows; ++r, out += stride) {
+    const std::uint64_t* row = Row(r);
+    for (std::size_t i = 0; i < bytes; ++i) out[i] = static_cast<std::uint8_t>(row[i / 8] >> (56 - 8 * (i % 8)));
+    if (modules % 8 != 0) out[bytes - 1] &= static_cast<std::uint8_t>(0xFF00u >> (modules % 8));
+  }
+}
+
 }  // namespace pdf417

@@ -31,6 +31,10 @@ struct ModuleGrid {
 
   const std::uint64_t* Row(int row) const { return &words[static_cast<std::size_t>(row) * kWordsPerRow]; }
   bool Module(int row, int module) const { return (Row(row)[module / 64] >> (63 - module % 64) & 1) != 0; }
+  // The first `modules` modules of each row as bytes, the leftmost in the
+  // most significant bit and the rest of the last byte 0, `stride` bytes a
+  // row (at least (modules + 7) / 8), into `out`.
+  void CopyRows(int modules, std::size_t stride, std::uint8_t* out) const;
 };
 
 // Lays out the rows of an encoded symbol (1 ... 30 columns, at most 90 rows)
