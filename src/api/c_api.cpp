@@ -67,9 +67,6 @@ int Fail(Status status) {
   return Fail(status.code, std::move(status.message));
 }
 
-// The 16-bit coordinates of a Windows metafile.
-constexpr std::int32_t kLargestMetafileSide = 32767;
-
 // The caller's data, which may be NULL when there is none.
 std::span<const std::uint8_t> DataOf(const void* data, std::size_t size) {
   return size > 0 ? std::span<const std::uint8_t>(static_cast<const std::uint8_t*>(data), size)
@@ -99,9 +96,10 @@ int FormatOf(const char* format, const char* path, PictureFormat& out) {
 // A transparent background where the format has no way to show one.
 int Opaque(const LaidOutPicture& picture, PictureFormat format) {
   if (!picture.transparentBackground || FormatShowsTransparency(format)) return PDF417_OK;
-  const char* name = format == PictureFormat::kBmp ? "BMP" : format == PictureFormat::kWmf ? "WMF" : "EMF";
-  return Fail(PDF417_ERROR_INVALID_VALUE, std::string("background-color: transparent, but ") + name +
-                                              " has no transparency; PNG and SVG have");
+  std::string name = PictureFormatName(format);
+  for (char& c : name) c = static_cast<char>(c & ~0x20);
+  return Fail(PDF417_ERROR_INVALID_VALUE,
+              "background-color: transparent, but " + name + " has no transparency; PNG and SVG have");
 }
 
 int Render(const LaidOutPicture& picture, PictureFormat format, std::vector<std::uint8_t>& bytes) {

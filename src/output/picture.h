@@ -20,6 +20,9 @@ std::optional<PictureFormat> PictureFormatNamed(std::string_view name);
 // The format's name, in lower case.
 const char* PictureFormatName(PictureFormat format);
 
+// The 16-bit coordinates of a Windows metafile: its largest side in pixels.
+constexpr std::int32_t kLargestMetafileSide = 32767;
+
 // The laid-out picture as whole file bytes in `out`. False (and `out` empty)
 // when the picture cannot be made: too large for the format or the 32-bit
 // range, or no memory. A transparent background is drawn only in PNG and SVG;
