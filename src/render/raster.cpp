@@ -204,8 +204,9 @@ void DrawFrameLines(const PixelRows& rows, int frameStyle, bool bit) {
 // symbol row, a device row a module, a few pixels high each). There are many
 // of them, so what the general path does per device row (a table walk with
 // a branch a byte, a pass over the whole line, a copy call a pixel row) is
-// the cost; here each device row's few words are built with shifts fixed
-// for the picture and stored straight into its pixel rows, two words a store.
+// the cost. Cells wider than the table's have each device row's few words
+// built run by run and stored straight into its pixel rows, two words a
+// store; narrower ones are ByteCellRows' below.
 struct ShortRows {
   std::int64_t x0;
   std::int32_t cellWidth, width;
@@ -219,57 +220,11 @@ struct ShortRows {
   std::uint64_t flip, lastMask;  // the bits of a space; the image's pixels in its last word
 };
 
-// 64 cells of width w, the first in the most significant bit, as the w words
-// of their pixels: a table look-up for each byte of cells (or only the first
-// `bytes`, when `trim`), at shifts known when compiled.
-template <int w, bool trim>
-void ExpandCellWord(std::uint64_t cells, int bytes, std::uint64_t* out) {
-  const std::array<std::uint64_t, 256>& table = kExpand[w - 1];
-  for (int j = 0; j < w; ++j) out[j] = 0;
-  [&]<int... u>(std::integer_sequence<int, u...>) {
-    auto put = [&]<int b>(std::integral_constant<int, b>) {
-      constexpr int at = 8 * w * b, word = at / 64, spare = 64 - at % 64 - 8 * w;
-      if (trim && b >= bytes) return;
-      const std::uint64_t bits = table[static_cast<std::size_t>(cells >> (56 - 8 * b) & 0xFF)];
-      if constexpr (spare >= 0) {
-        out[word] |= bits << spare;
-      } else {
-        out[word] |= bits >> -spare;
-        out[word + 1] |= bits << (64 + spare);
-      }
-    };
-    (put(std::integral_constant<int, u>{}), ...);
-  }(std::make_integer_sequence<int, 8>{});
-}
-
 // The words of one device row from `first` on, as stored: most significant
 // byte first, inverted for bars of 0, nothing past the image's width.
 std::uint64_t StoredWord(const ShortRows& s, std::uint64_t bars) { return __builtin_bswap64(bars ^ s.flip); }
 void ClipShortRow(const ShortRows& s, std::uint64_t* built) {
   if (s.lastWord < s.wordCount) built[s.lastWord] &= __builtin_bswap64(s.lastMask);
-}
-
-template <int w, bool trim>
-void BuildShortRow(const ShortRows& s, const std::uint64_t* cells, std::uint64_t* built) {
-  // Each word of the cells' pixels is shifted into place with the tail of
-  // the one before it; (a << 1) << (63 - shift) is a << (64 - shift), and 0
-  // when there is no shift. Trimmed, only the bytes that hold cells are
-  // looked up and only the words that hold the symbol's pixels made.
-  const int shift = s.shift;
-  const std::size_t count = s.wordCount;
-  std::uint64_t before = 0;
-  std::size_t j = 0;
-  auto put = [&](std::uint64_t next) {
-    if (!trim || j < count) built[j++] = StoredWord(s, next >> shift | (before << 1) << (63 - shift));
-    before = next;
-  };
-  for (int c = 0; c < s.cellWords; ++c) {
-    std::uint64_t pixels[w];
-    ExpandCellWord<w, trim>(cells[c], std::min(8, (s.cellCount - 64 * c + 7) / 8), pixels);
-    for (int i = 0; i < w; ++i) put(pixels[i]);
-  }
-  put(0);
-  ClipShortRow(s, built);
 }
 
 // Cells wider than the table's go run by run into the zeroed `line`, which is
@@ -308,28 +263,150 @@ void StoreShortRow(const ShortRows& s, const std::uint64_t* built, const PixelRo
   }
 }
 
-// w is the cell width, or 0 for cells wider than the table's.
-template <int w, bool trim = false>
-void PaintShortRowsOf(const ShortRows& s, const DeviceGrid& device, const PixelRows& rows, std::int64_t top,
-                      std::int64_t bottom, std::uint64_t* line, std::uint64_t* scratch) {
-  std::array<std::uint64_t, 2 * 8 + 2> words{};  // and one for the tail's read
-  std::uint64_t* const built = w == 0 ? scratch : words.data();
+// Cells wider than the table's, device row by device row.
+void PaintWideShortRows(const ShortRows& s, const DeviceGrid& device, const PixelRows& rows, std::int64_t top,
+                        std::int64_t bottom, std::uint64_t* line, std::uint64_t* built) {
   const std::int64_t cellHeight = device.cellHeight;
-  // Every device row is built, even one with the cells of the row before:
-  // looking for those costs a mispredicted branch a row, more than a build.
   for (int k = 0; k < device.rowCount; ++k) {
-    const std::uint64_t* const cells = device.Row(k);
     const std::int64_t from = std::max(top, device.y0 + k * cellHeight);
     const std::int64_t to = std::min(bottom, device.y0 + (k + 1) * cellHeight);
     if (from >= to) continue;
-    if constexpr (w == 0) {
-      BuildWideShortRow(s, cells, line, built);
-    } else {
-      BuildShortRow<w, trim>(s, cells, built);
-    }
+    BuildWideShortRow(s, device.Row(k), line, built);
     StoreShortRow(s, built, rows, from, to);
   }
 }
+
+// n bytes, 16 at a time and the last 16 overlapping the ones before: n is
+// the same for every row of a picture, so the branches are foreseen.
+[[gnu::always_inline]] inline void CopyShortBytes(std::uint8_t* out, const std::uint8_t* in, std::size_t n) {
+  if (n >= 16) {
+    for (std::size_t i = 0; i + 16 < n; i += 16) std::memcpy(out + i, in + i, 16);
+    std::memcpy(out + n - 16, in + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(out, in, 8);
+    std::memcpy(out + n - 8, in + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(out, in, 4);
+    std::memcpy(out + n - 4, in + n - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) out[i] = in[i];
+  }
+}
+
+// Cells of 1 to 8 pixels. A byte of such cells is exactly w bytes of pixels,
+// so with two tables made for the picture, a byte's pixels moved right by
+// the symbol's bit offset (the first w bytes, inverted for bars of 0) and
+// the bits of them that spill into the next byte, each byte of cells becomes
+// one 8-byte store at its byte offset, which the next store overlaps: no
+// shift at run time. A device row is built so into a row of its own and
+// stored from there into each of its pixel rows, 16 bytes a store.
+class ByteCellRows {
+ public:
+  // Up to 128 cells of 8 pixels, and the 8 bytes the last store spans.
+  static constexpr std::size_t kSpan = 16 * 8 + 8;
+  // A row of up to this many bytes is built whole, quiet zone and all, so no
+  // pixel is stored twice; a wider one gets its quiet zone in copies first.
+  static constexpr std::size_t kWholeRowBytes = 256;
+
+  ByteCellRows(const DeviceGrid& device, RasterColors colors, const PixelRows& rows, const std::uint64_t* background)
+      : device_(device), pixels_(rows), cellBytes_((device.cellsPerRow + 7) / 8) {
+    const int w = device.cellWidth, offset = static_cast<int>(device.x0 % 8);
+    const std::uint64_t flip = colors.bar ? 0 : kAllOnes;
+    for (int c = 0; c < 256; ++c) {
+      const std::uint64_t pixels = kExpand[static_cast<std::size_t>(w - 1)][static_cast<std::size_t>(c)];
+      // The w bytes' bits from the most significant on: the byte's pixels
+      // after `offset` bits of the byte before.
+      const std::uint64_t moved = (pixels << (64 - 8 * w)) >> offset;
+      const std::uint64_t spill = offset == 0 ? 0 : pixels << (64 - offset);  // the last `offset` pixels
+      head_[static_cast<std::size_t>(c)] = __builtin_bswap64(moved ^ flip);
+      tail_[static_cast<std::size_t>(c)] = __builtin_bswap64(spill);
+    }
+    const auto first = static_cast<std::size_t>(device.x0 / 8);
+    const std::int64_t right = std::min<std::int64_t>(rows.width, device.x0 + std::int64_t{device.cellsPerRow} * w);
+    const auto end = static_cast<std::size_t>((right + 7) / 8);  // after the last byte with the symbol's pixels
+    whole_ = rows.rowBytes <= kWholeRowBytes;
+    base_ = whole_ ? 0 : first;
+    at_ = first - base_;
+    copyFrom_ = whole_ ? 0 : first;
+    copyBytes_ = whole_ ? rows.rowBytes : end - first;
+    endByte_ = end - 1 - base_;
+    const bool edge = rows.width % 8 != 0 && end == static_cast<std::size_t>((rows.width + 7) / 8);
+    endMask_ = static_cast<std::uint8_t>(edge ? 0xFF << (8 - rows.width % 8) : 0xFF);
+    // Only what is stored into the image: a whole row's bytes up to rowBytes.
+    restoreFrom_ = end - base_;
+    const std::size_t stored = at_ + static_cast<std::size_t>(w) * static_cast<std::size_t>(cellBytes_ + 1) + 8;
+    restoreBytes_ = whole_ ? std::min(stored, rows.rowBytes) - restoreFrom_ : 0;
+    // The picture's own row past the symbol, padding 0, for what the
+    // stores past the symbol's last byte overwrite.
+    background_.fill(0);
+    if (whole_) std::memcpy(background_.data(), background, rows.rowBytes);
+    rows_[0] = rows_[1] = background_;
+  }
+
+  bool whole() const { return whole_; }
+
+  // Each device row is built while the one before it is stored: the 16-byte
+  // loads of a row just built, over several of its 8-byte stores, would wait
+  // for those to reach the cache.
+  void Paint(std::int64_t top, std::int64_t bottom) {
+    // All in locals: the stores are of bytes, which could alias members.
+    const std::int64_t cellHeight = device_.cellHeight, y0 = device_.y0;
+    const int rowCount = device_.rowCount, count = cellBytes_;
+    const bool twoWords = device_.wordsPerRow > 1;
+    const auto w = static_cast<std::size_t>(device_.cellWidth);
+    const std::uint64_t* const head = head_.data();
+    const std::uint64_t* const tail = tail_.data();
+    std::uint8_t* const start = pixels_.top + copyFrom_;
+    const std::ptrdiff_t step = pixels_.step;
+    const std::size_t copyBytes = copyBytes_, at = at_, endByte = endByte_;
+    const std::size_t restoreFrom = restoreFrom_, restoreBytes = restoreBytes_;
+    const std::uint8_t endMask = endMask_;
+    const std::uint8_t* const background = background_.data();
+    const std::uint8_t* built = nullptr;
+    std::int64_t builtFrom = 0, builtTo = 0;
+    for (int k = 0; k < rowCount; ++k) {
+      const std::int64_t from = std::max(top, y0 + k * cellHeight);
+      const std::int64_t to = std::min(bottom, y0 + (k + 1) * cellHeight);
+      if (from >= to) continue;
+      std::uint8_t* const row = rows_[static_cast<std::size_t>(k % 2)].data();
+      // The cells past the symbol's are 0, so the last spill's byte is one
+      // of no bars whether it lies in a word of cells or past them.
+      const std::uint64_t* const cells = device_.words + static_cast<std::size_t>(k) * (twoWords ? 2 : 1);
+      std::uint64_t word = cells[0];
+      const std::uint64_t next = twoWords ? cells[1] : 0;
+      std::uint8_t* out = row + at;
+      std::size_t before = 0;
+      for (int b = 0; b <= count; ++b, out += w) {
+        if (b == 8) word = next;
+        const auto c = static_cast<std::size_t>(word >> 56);
+        word <<= 8;
+        const std::uint64_t stored = head[c] ^ tail[before];
+        std::memcpy(out, &stored, 8);
+        before = c;
+      }
+      if (endMask != 0xFF) row[endByte] &= endMask;
+      if (restoreBytes != 0) CopyShortBytes(row + restoreFrom, background + restoreFrom, restoreBytes);
+      for (std::int64_t y = builtFrom; y < builtTo; ++y) CopyShortBytes(start + y * step, built, copyBytes);
+      built = row, builtFrom = from, builtTo = to;
+    }
+    for (std::int64_t y = builtFrom; y < builtTo; ++y) CopyShortBytes(start + y * step, built, copyBytes);
+  }
+
+ private:
+  const DeviceGrid& device_;
+  const PixelRows& pixels_;
+  int cellBytes_;
+  bool whole_;
+  std::size_t base_;      // the byte of a pixel row that the built row begins at
+  std::size_t at_;        // the built row's byte that the first cell begins in
+  std::size_t copyFrom_, copyBytes_;  // the bytes of each pixel row stored from the built row
+  std::size_t endByte_;   // the built row's last byte with pixels of the symbol in the image
+  std::uint8_t endMask_;  // its pixels in the image
+  std::size_t restoreFrom_, restoreBytes_;  // the bytes past it that the stores overwrite
+  std::array<std::uint64_t, 256> head_, tail_;
+  std::array<std::uint8_t, kWholeRowBytes + kSpan + 8> background_;
+  std::array<std::array<std::uint8_t, kWholeRowBytes + kSpan + 8>, 2> rows_;  // built in turn
+};
 
 // Pixel rows [top, bottom) of the symbol. `background` holds a row of the
 // background as stored (with room for rowBytes and up to 7 more) and may be
@@ -357,35 +434,15 @@ void PaintShortRows(const DeviceGrid& device, RasterColors colors, const PixelRo
   s.lastMask = rows.width % 64 == 0 ? kAllOnes : kAllOnes << (64 - rows.width % 64);
   if (s.wordCount == 0) return CopyRows(rows, top, bottom, background);
   s.lastWord = lineEnd - 1 - s.first;
+  if (device.cellWidth <= 8) {
+    ByteCellRows painter(device, colors, rows, background);
+    if (!painter.whole()) CopyRows(rows, top, bottom, background);
+    return painter.Paint(top, bottom);
+  }
   // The quiet zone and the padding around the words built: most of a narrow
   // symbol's row, nothing of a wide one.
   if (s.first > 0 || 8 * s.wordCount < rows.rowBytes) CopyRows(rows, top, bottom, background);
-  // A symbol of up to 32 rows fills half a word of cells or less: the
-  // checks that skip the rest cost less than the rest.
-  if (device.cellsPerRow <= 32) {
-    switch (device.cellWidth) {
-      case 1: return PaintShortRowsOf<1, true>(s, device, rows, top, bottom, line, background);
-      case 2: return PaintShortRowsOf<2, true>(s, device, rows, top, bottom, line, background);
-      case 3: return PaintShortRowsOf<3, true>(s, device, rows, top, bottom, line, background);
-      case 4: return PaintShortRowsOf<4, true>(s, device, rows, top, bottom, line, background);
-      case 5: return PaintShortRowsOf<5, true>(s, device, rows, top, bottom, line, background);
-      case 6: return PaintShortRowsOf<6, true>(s, device, rows, top, bottom, line, background);
-      case 7: return PaintShortRowsOf<7, true>(s, device, rows, top, bottom, line, background);
-      case 8: return PaintShortRowsOf<8, true>(s, device, rows, top, bottom, line, background);
-      default: break;
-    }
-  }
-  switch (device.cellWidth) {
-    case 1: return PaintShortRowsOf<1>(s, device, rows, top, bottom, line, background);
-    case 2: return PaintShortRowsOf<2>(s, device, rows, top, bottom, line, background);
-    case 3: return PaintShortRowsOf<3>(s, device, rows, top, bottom, line, background);
-    case 4: return PaintShortRowsOf<4>(s, device, rows, top, bottom, line, background);
-    case 5: return PaintShortRowsOf<5>(s, device, rows, top, bottom, line, background);
-    case 6: return PaintShortRowsOf<6>(s, device, rows, top, bottom, line, background);
-    case 7: return PaintShortRowsOf<7>(s, device, rows, top, bottom, line, background);
-    case 8: return PaintShortRowsOf<8>(s, device, rows, top, bottom, line, background);
-    default: return PaintShortRowsOf<0>(s, device, rows, top, bottom, line, background);
-  }
+  PaintWideShortRows(s, device, rows, top, bottom, line, background);
 }
 
 }  // namespace

@@ -138,7 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
         RasterCase{"turnedWideCellsClippedRight", 1, 50, 300, 1, 11, 0, false, true},
         RasterCase{"turnedFortyRows", 1, 200, 300, 2, 3, 0, false, true, 40, 3},
         RasterCase{"turnedRowsOfSevenBytes", 3, 49, 200, 2, 3, 0, false, true, 9, 3, false, 8},
-        RasterCase{"turnedRowsOfThirteenBytes", 1, 100, 200, 2, 5, 2, false, true, 9, 3, false, 8}),
+        RasterCase{"turnedRowsOfThirteenBytes", 1, 100, 200, 2, 5, 2, false, true, 9, 3, false, 8},
+        // A word of cells exactly, whose last byte's spill lies past it, and
+        // rows too wide to be built whole, which get their quiet zone first.
+        RasterCase{"turnedSixtyFourRows", 3, 300, 300, 1, 3, 0, false, true, 64, 3},
+        RasterCase{"turnedInARowOfOver256Bytes", 1, 2100, 200, 2, 5, 1, false, true}),
     [](const ::testing::TestParamInfo<RasterCase>& row) { return std::string(row.param.name); });
 
 TEST(RasterizeSymbol, FreshZeroedRowsNeedNoBackgroundOfZero) {
