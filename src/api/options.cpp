@@ -118,8 +118,6 @@ std::optional<ColorRef> ParseColor(std::string_view text) {
   return RgbColor(rgb[0], rgb[1], rgb[2]);
 }
 
-constexpr std::int64_t kLargestImageSide = 100000;
-
 std::string Boolean(bool value) { return value ? "true" : "false"; }
 
 std::string Integer(std::int64_t value) { return std::to_string(value); }

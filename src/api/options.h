@@ -37,7 +37,7 @@ struct Options {
   std::string macroFileId;          // digit triples 000 ... 899; empty: made from the data
   std::string macroFileName;        // the optional file name field; text characters
   bool macroSegmentCount = true;    // the optional segment count field in every symbol
-  std::int64_t maxPixels = std::int64_t{1} << 28;  // the most pixels a picture may have
+  std::int64_t maxPixels = kDefaultMaxPixels;  // the most pixels a picture may have
   // MicroPDF417 instead of PDF417, and the exact row count of either.
   bool micro = false;
   int rows = 0;                 // 0 to choose

@@ -25,6 +25,12 @@ struct Colors {
   ColorRef barColor = kBlack;
 };
 
+// The most pixels a picture may have unless its options say otherwise:
+// enough for any real label, and a bound on what one picture may allocate.
+constexpr std::int64_t kDefaultMaxPixels = std::int64_t{1} << 28;
+// Each side of an image, in pixels.
+constexpr std::int64_t kLargestImageSide = 100000;
+
 // Room for the longest message a host may set, and its terminating zero.
 constexpr std::size_t kMessageStoreSize = 5004;
 constexpr std::size_t kMaxMessageLength = kMessageStoreSize - 1;

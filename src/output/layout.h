@@ -14,12 +14,6 @@ namespace pdf417 {
 // through here; the exports give pixel sizes and an explicit image, the C
 // API physical sizes and, by default, an image sized to the symbol.
 
-// The most pixels a picture may have unless its options say otherwise:
-// enough for any real label, and a bound on what one picture may allocate.
-constexpr std::int64_t kDefaultMaxPixels = std::int64_t{1} << 28;
-// Each side of an image, in pixels.
-constexpr std::int64_t kLargestImageSide = 100000;
-
 // What a picture is drawn at. Nothing here changes the symbol.
 struct PictureGeometry {
   double xDimension = 0.07;      // centimetres a module, when moduleWidth is 0
