@@ -3,7 +3,7 @@
 set -euo pipefail
 
 # --build-only: just what the library, the tool and the Python package need.
-build_only=(cmake g++ make pkg-config libxcb1-dev libpng-dev libdeflate-dev python3)
+build_only=(cmake g++ make pkg-config libxcb1-dev libdeflate-dev python3)
 packages=(
   cmake g++ make pkg-config git libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libzxing-dev
