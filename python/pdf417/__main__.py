@@ -15,7 +15,7 @@ import sys
 import warnings
 from typing import NoReturn, Sequence
 
-from . import MAX_DATA, Details, Encoder, Error, ErrorCode, Symbol, WriteError, _native, _pattern_names
+from . import _FORMATS, MAX_DATA, Details, Encoder, Error, ErrorCode, Symbol, WriteError, _native, _pattern_names
 
 # Reading stops just past the most that any symbol holds, so a runaway input
 # costs no memory.
@@ -82,11 +82,15 @@ def _refuse_unknown_options(parser: argparse.ArgumentParser, arguments: list[str
         if typed in known:
             taking_value = "=" not in argument and actions["--" + typed].nargs != 0
             continue
-        nearest = min(known, key=lambda name: (min(_distance(typed.lower(), name), 1)
-                                               if len(typed) >= 3 and name.startswith(typed.lower())
-                                               else _distance(typed.lower(), name)))
-        near = len(typed) >= 3 and nearest.startswith(typed.lower()) or _distance(typed.lower(), nearest) <= 2
-        hint = f"; did you mean --{nearest}?" if near else "; a message that starts with '-' goes after --"
+        lower = typed.lower()
+
+        def nearness(name: str) -> int:  # a name the typed one begins counts as one edit away
+            distance = _distance(lower, name)
+            return min(distance, 1) if len(lower) >= 3 and name.startswith(lower) else distance
+
+        nearest = min(known, key=nearness)
+        hint = (f"; did you mean --{nearest}?" if nearness(nearest) <= 2
+                else "; a message that starts with '-' goes after --")
         print(f"pdf417: unknown option --{typed}{hint}\nTry 'python -m pdf417 --help' for more.", file=sys.stderr)
         raise SystemExit(1)
 
@@ -414,7 +418,7 @@ def main(argv: Sequence[str] | None = None) -> int:
         if not parsed.quiet:
             print(f"pdf417: warning: {parsed.output} has no extension: it is written as BMP; --format or an "
                   "extension names another", file=sys.stderr)
-    if (not to_stdout and file_format and extension in ("bmp", "wmf", "emf", "png", "svg")
+    if (not to_stdout and file_format and extension in _FORMATS
             and extension != file_format.lower() and not parsed.quiet):
         print(f"pdf417: warning: {parsed.output} is written as {file_format.upper()}, as --format asks, not as its "
               "name says", file=sys.stderr)
