@@ -13,6 +13,7 @@ struct GreyImage {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> pixels;
+  bool operator==(const GreyImage&) const = default;  // the same size and pixels
 };
 
 // Reads a one-bit BMP as this library writes it (bottom-up rows, colour table

@@ -168,9 +168,7 @@ TEST_P(WineCApiPictures, MatchTheNativeLibrary) {
     if (name == "png") {
       const auto dll = ReadPng(memory), expected = ReadPng(nativeBytes);
       ASSERT_TRUE(dll && expected);
-      EXPECT_EQ(dll->width, expected->width);
-      EXPECT_EQ(dll->height, expected->height);
-      EXPECT_TRUE(dll->pixels == expected->pixels);
+      EXPECT_TRUE(*dll == *expected) << "size or pixels differ";
       const auto decoded = DecodePdf417(*dll);
       ASSERT_TRUE(decoded);
       EXPECT_EQ(std::string(decoded->begin(), decoded->end()), c.data);
@@ -198,9 +196,7 @@ TEST_P(WineCApiPictures, MatchTheNativeLibrary) {
     SCOPED_TRACE(playedFile);
     const auto image = ReadOneBitBmp(ReadFileBytes(dir.File(playedFile)));
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->width, bmp->width);
-    EXPECT_EQ(image->height, bmp->height);
-    EXPECT_TRUE(image->pixels == bmp->pixels);
+    EXPECT_TRUE(*image == *bmp) << "size or pixels differ";
   }
 
   unsigned char* pixels = nullptr;
@@ -364,9 +360,7 @@ TEST_P(WineCApiRedraw, MatchesTheNativeRedraw) {
       << "a file holds what memory does";
   const auto png = ReadPng(ReadFileBytes(dir.File("picture.png"))), expected = ReadPng(nativeMemory("png"));
   ASSERT_TRUE(png && expected);
-  EXPECT_EQ(png->width, expected->width);
-  EXPECT_EQ(png->height, expected->height);
-  EXPECT_TRUE(png->pixels == expected->pixels);
+  EXPECT_TRUE(*png == *expected) << "size or pixels differ";
   unsigned char* pixels = nullptr;
   ASSERT_EQ(pdf417_picture_write_pixels(picture.get(), &pixels, &size, &rowBytes), PDF417_OK);
   EXPECT_EQ(run["picture-pixels"], "0 " + std::to_string(rowBytes));
